@@ -1,0 +1,57 @@
+#include "common/console.hpp"
+
+#include <cstdio>
+#include <iostream>
+
+namespace taven {
+
+bool console::read_line(std::string& answer) {
+  if (line_is_open()) write_text(open_text(), false);
+  discard_open_line();
+  flush();
+  answer.clear();
+  if (!read_raw(answer)) {
+    answer.clear();
+    write_text("", true);
+    return false;
+  }
+  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+  return true;
+}
+
+stdio_console::~stdio_console() {
+  if (line_is_open()) write_text(open_text(), true);
+  flush();
+}
+
+void stdio_console::write_text(std::string_view text, bool end) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (end) std::fputc('\n', stdout);
+}
+
+void stdio_console::flush() { std::fflush(stdout); }
+
+bool stdio_console::read_raw(std::string& line) {
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    any = true;
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
+void memory_console::write_text(std::string_view text, bool end) {
+  written_ += text;
+  if (end) written_ += '\n';
+}
+
+bool memory_console::read_raw(std::string& line) {
+  if (next_answer_ >= answers_.size()) return false;
+  line = answers_[next_answer_++];
+  return true;
+}
+
+}  // namespace taven

@@ -1,0 +1,29 @@
+// The one way a run stops early. A routine that meets a fatal condition calls stop_program;
+// the program's main() catches the stop, prints its message, closes every open output and
+// returns the stop's exit status. Nothing calls exit() directly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace taven {
+
+// Exit statuses of the programs.
+inline constexpr int exit_normal = 0;
+inline constexpr int exit_fatal = 1;
+
+// Thrown by stop_program. `message` holds the console lines still to be printed (lines separated
+// by '\n'; empty when the caller printed its message itself).
+struct program_stop {
+  int status = exit_fatal;
+  std::string message;
+};
+
+// Stops the run with `status` (1 for every fatal condition). `message`, when not empty, is
+// printed on the console by the catcher, one console line per '\n'-separated line.
+[[noreturn]] void stop_program(int status, std::string_view message = {});
+
+// Shorthand for a fatal stop with its message.
+[[noreturn]] inline void fatal_stop(std::string_view message) { stop_program(exit_fatal, message); }
+
+}  // namespace taven

@@ -1,0 +1,63 @@
+#include "common/text_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/stop.hpp"
+
+namespace taven {
+
+text_file::~text_file() {
+  if (file_ == nullptr) return;
+  if (line_is_open()) {
+    const std::string_view open = open_text();
+    std::fwrite(open.data(), 1, open.size(), file_);
+    std::fputc('\n', file_);
+  }
+  std::fclose(file_);
+}
+
+void text_file::open(const std::string& path, open_mode mode) {
+  close();
+  discard_open_line();
+  path_ = path;
+  errno = 0;
+  file_ = std::fopen(path.c_str(), mode == open_mode::append ? "ab" : "wb");
+  if (file_ == nullptr) fail("open");
+}
+
+void text_file::close() {
+  if (file_ == nullptr) return;
+  if (line_is_open()) end_line();
+  std::FILE* f = file_;
+  file_ = nullptr;
+  errno = 0;
+  const bool flushed = std::fflush(f) == 0;
+  const int flush_errno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!flushed || !closed) {
+    if (!flushed) errno = flush_errno;
+    fail("close");
+  }
+}
+
+void text_file::emit_line(std::string_view line) {
+  if (file_ == nullptr) fail("write");
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
+    fail("write");
+}
+
+void text_file::fail(const char* action) {
+  const int err = errno;
+  std::string message = " FATAL: Cannot " + std::string(action) + " file " + path_;
+  if (err != 0) message += ": " + std::string(std::strerror(err));
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  discard_open_line();
+  fatal_stop(message);
+}
+
+}  // namespace taven
