@@ -6,13 +6,16 @@
 namespace taven {
 
 bool console::read_line(std::string& answer) {
-  if (line_is_open()) write_text(open_text(), false);
+  const bool prompted = line_is_open();
+  if (prompted) write_text(open_text(), false);
   discard_open_line();
   flush();
   answer.clear();
   if (!read_raw(answer)) {
     answer.clear();
-    write_text("", true);
+    // No answer line ends the prompt's line, so end it here; without a prompt the output
+    // already stands at the start of a line.
+    if (prompted) write_text("", true);
     return false;
   }
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();

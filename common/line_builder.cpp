@@ -1,5 +1,6 @@
 #include "common/line_builder.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 

@@ -36,7 +36,7 @@ class line_builder {
   template <typename... Values>
   line_builder& free_line(const Values&... values) {
     a(" ");
-    bool first = true;
+    [[maybe_unused]] bool first = true;  // unused when no value follows
     (free_value(values, first), ...);
     return end_line();
   }

@@ -32,17 +32,19 @@ void text_file::close() {
   std::FILE* f = file_;
   file_ = nullptr;
   errno = 0;
+  // Buffered lines reach the file only here: a failed flush is a failed write.
   const bool flushed = std::fflush(f) == 0;
   const int flush_errno = errno;
   const bool closed = std::fclose(f) == 0;
-  if (!flushed || !closed) {
-    if (!flushed) errno = flush_errno;
-    fail("close");
+  if (!flushed) {
+    errno = flush_errno;
+    fail("write");
   }
+  if (!closed) fail("close");
 }
 
 void text_file::emit_line(std::string_view line) {
-  if (file_ == nullptr) fail("write");
+  if (file_ == nullptr) fatal_stop(" FATAL: Cannot write file " + path_ + ": the file is not open");
   errno = 0;
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
     fail("write");

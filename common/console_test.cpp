@@ -1,0 +1,90 @@
+#include "common/console.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace taven {
+namespace {
+
+TEST(Console, ReadLineShowsTheOpenPromptAndReadsTheAnswer) {
+  memory_console con({"yes", "no\r", "\r", "a\rb"});
+  con.free_line("Starting.");
+  con.a(" Overwrite? (Y/N) ");
+  std::string answer = "stale";
+  EXPECT_TRUE(con.read_line(answer));
+  EXPECT_EQ(answer, "yes");
+  EXPECT_EQ(con.output(), " Starting.\n Overwrite? (Y/N) ");
+  EXPECT_FALSE(con.line_is_open());
+  EXPECT_EQ(con.column(), 1);
+  // A carriage return before the line end is dropped, one inside the line is kept.
+  EXPECT_TRUE(con.read_line(answer));
+  EXPECT_EQ(answer, "no");
+  EXPECT_TRUE(con.read_line(answer));
+  EXPECT_EQ(answer, "");
+  EXPECT_TRUE(con.read_line(answer));
+  EXPECT_EQ(answer, "a\rb");
+  EXPECT_TRUE(con.lines().empty());  // finished lines went to the console, not to memory
+}
+
+TEST(Console, EndOfInputGivesTheEmptyAnswerAndEndsThePromptLine) {
+  memory_console con;
+  con.a(" Continue? ");
+  std::string answer = "stale";
+  EXPECT_FALSE(con.read_line(answer));
+  EXPECT_EQ(answer, "");
+  con.free_line("next");
+  EXPECT_EQ(con.output(), " Continue? \n next\n");
+  // Without a prompt nothing is added.
+  EXPECT_FALSE(con.read_line(answer));
+  EXPECT_EQ(con.output(), " Continue? \n next\n");
+}
+
+// The standard console on a file as standard input: a last line without a line end is still an
+// answer, then end of input; the prompt goes to standard output before the read.
+TEST(Console, StandardInputAndOutput) {
+  const std::string input =
+      (std::filesystem::temp_directory_path() / ("taven_console_" + std::to_string(::getpid()))).string();
+  std::ofstream(input, std::ios::binary) << "first\r\nlast";
+  const int saved = ::dup(0);
+  ASSERT_GE(saved, 0);
+  const int fd = ::open(input.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::dup2(fd, 0), 0);
+  ::close(fd);
+  std::clearerr(stdin);
+
+  std::string answers[3];
+  bool got[3];
+  testing::internal::CaptureStdout();
+  {
+    stdio_console con;
+    for (int i = 0; i < 3; ++i) {
+      con.a(" Answer ").i(i + 1, 0).a("? ");
+      got[i] = con.read_line(answers[i]);
+    }
+    con.a("left open");
+  }
+  const std::string shown = testing::internal::GetCapturedStdout();
+
+  ::dup2(saved, 0);
+  ::close(saved);
+  std::clearerr(stdin);
+  std::filesystem::remove(input);
+
+  EXPECT_TRUE(got[0]);
+  EXPECT_EQ(answers[0], "first");
+  EXPECT_TRUE(got[1]);
+  EXPECT_EQ(answers[1], "last");
+  EXPECT_FALSE(got[2]);
+  EXPECT_EQ(answers[2], "");
+  EXPECT_EQ(shown, " Answer 1?  Answer 2?  Answer 3? \nleft open\n");
+}
+
+}  // namespace
+}  // namespace taven
