@@ -3,10 +3,18 @@
 // routine.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "common/console.hpp"
 #include "common/random.hpp"
+#include "engine/engine_state.hpp"
 #include "engine/fit_state.hpp"
+#include "engine/model_result.hpp"
 #include "fitrun/run_records.hpp"
+#include "rdata/r_file.hpp"
+#include "report/report_state.hpp"
+#include "search/bootstrap_state.hpp"
 
 namespace taven {
 
@@ -17,6 +25,12 @@ struct taven_run {
 
   console& con;
   random_generator rng;
+
+  // The command-line arguments after the program's name; read_data reads them at every call.
+  std::vector<std::string> args;
+  // The answer given to the small-K-guess question ('A' or the 'G'/'g' typed), blank until it is
+  // first answered; it outlives a reading of the input.
+  char k_guess_answer = ' ';
 
   // Input side.
   run_settings settings;
@@ -31,6 +45,20 @@ struct taven_run {
   reference_points refpts;
   model_trajectories traj;
   fit_diagnostics diag;
+
+  // Fitting engine: the vector under evaluation, the fit driver's simplex, the model results.
+  objective_state eval;
+  simplex_state simplex;
+  model_results results;
+
+  // The bootstrap: the trial in hand, statistics and replaced-trial counters.
+  bootstrap_results boot;
+
+  // The fitting report: the open report file and its page counter.
+  report_state report;
+
+  // The R data-file writer: the one R data file open at a time (.rdat or .rdatb).
+  r_writer_state r_writer;
 };
 
 }  // namespace taven

@@ -1,0 +1,226 @@
+#include "engine/guess.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "common/random.hpp"
+#include "common/stop.hpp"
+#include "common/vector_angle.hpp"
+#include "engine/series_kind.hpp"
+#include "engine/shape_conversion.hpp"
+
+namespace taven {
+
+namespace {
+
+constexpr double eps = 4.440892098500626e-16;  // 2^-51: a guess or bound at most this is absent
+
+// One of the MSY or K cautions: the average catch and the guess in ES9.2.
+void caution(taven_run& run, std::string_view what, double average, int line, double guess) {
+  console& con = run.con;
+  con.a(" CAUTION: Guess for ").a(what).a(".  Average nonzero").a(" catch is").es(average, 9, 2).a(".").end_line();
+  con.x(10).a("Guess on line ").i(line, 0).a(" of file '").a(run.files.input_name.trimmed()).a("' is");
+  con.es(guess, 9, 2).a(".").end_line();
+}
+
+// The q guesses, second guesses or bounds of every series: a label, then ES9.3 values after two
+// blanks, at most ten to a line.
+void q_line(taven_run& run, std::string_view label, const double* values) {
+  console& con = run.con;
+  con.a(label);
+  for (int i = 1; i <= run.data.nseries; ++i) {
+    con.x(2).es(values[i], 9, 3);
+    if (i % 10 == 0 && i < run.data.nseries) con.end_line();
+  }
+  con.end_line();
+}
+
+}  // namespace
+
+void GUESS(taven_run& run) {
+  series_data& data = run.data;
+  param_bounds& bounds = run.bounds;
+  shape_settings& shape = run.shape;
+  const int nseries = data.nseries;
+  const int verbosity = run.settings.verbosity;
+
+  // 1. Data summaries: the average positive total catch, series 1's first and largest index, and
+  //    each series' sum of positive effort or index.
+  double catch_sum = 0.0;
+  int catch_years = 0;
+  double first1 = 0.0;
+  double max1 = 0.0;
+  for (int y = 1; y <= data.nyears; ++y) {
+    if (data.catch_obs[0][y] > 0.0) {
+      catch_sum += data.catch_obs[0][y];
+      ++catch_years;
+    }
+    const double u = data.cpue_obs[1][y];
+    if (u > 0.0 && first1 == 0.0) first1 = u;
+    if (u > max1) max1 = u;
+  }
+  // Without any catch there is nothing to scale MSY and K by: every guess derived from the
+  // average catch would not be a number.
+  if (catch_years == 0) fatal_stop("FATAL: No year has a positive total catch; starting guesses cannot be derived.");
+  const double average_catch = catch_sum / catch_years;
+
+  double effort_sum[max_series + 1] = {};
+  series_kind kinds[max_series + 1];
+  for (int i = 1; i <= nseries; ++i) {
+    kinds[i] = kind_of(data.QTYPE[i]);
+    for (int y = 1; y <= data.nyears; ++y) {
+      if (carries_catch(kinds[i])) {
+        if (data.effort_obs[i][y] > 0.0) effort_sum[i] += data.effort_obs[i][y];
+      } else if (!is_biomass(kinds[i]) && kinds[i] != series_kind::unknown) {
+        if (data.cpue_obs[i][y] > 0.0) effort_sum[i] += data.cpue_obs[i][y];
+      }
+    }
+  }
+
+  // 2. Second guesses of B1/K, MSY and K.
+  bounds.b1k_guess2 = 0.2 + 0.7 * first1 / max1;
+  if (std::fabs(bounds.b1k_guess - bounds.b1k_guess2) < 0.05) bounds.b1k_guess2 = 0.4;
+  bounds.msy_guess2 = 0.85 * average_catch;
+  bounds.k_guess2 = 6.0 * bounds.msy_guess2;
+
+  // 3. Second shape guess of a direct generalized fit.
+  if (run.settings.MODELTYPE == "GENFIT") {
+    shape.phi_guess2 = shape.phimin_frac + random_uniform(run.rng) * (shape.phimax_frac - shape.phimin_frac);
+    shape.PWRGUES2 = phi_to_exponent(shape.phi_guess2);
+  }
+
+  // 4. Data-derived q of each series and the q bounds.
+  for (int i = 1; i <= nseries; ++i) {
+    const double n = data.npair[i][i];
+    switch (kinds[i]) {
+      case series_kind::B0:
+      case series_kind::B1:
+      case series_kind::B2:
+        bounds.qgues2[i] = 1.0;
+        break;
+      case series_kind::CE:
+      case series_kind::CC: {
+        // 0.2 over the number of catch series and the mean effort (infinite, hence capped, when
+        // the series has no positive effort).
+        double q = 0.2 * n / (data.ncatch_series * effort_sum[i]);
+        if (q > 0.65) q = 0.65;
+        bounds.qgues2[i] = q;
+        break;
+      }
+      case series_kind::I0:
+      case series_kind::I1:
+      case series_kind::I2:
+        bounds.qgues2[i] = 0.3 * bounds.k_guess2 * n / effort_sum[i];
+        break;
+      default:
+        fatal_stop("FATAL: Bad QTYPE in routine GUESS.");
+    }
+    if (is_biomass(kinds[i])) {
+      bounds.qgues[i] = 1.0;
+      bounds.qmin[i] = 0.8;
+      bounds.qmax[i] = 1.2;
+    } else {
+      const double q = bounds.qgues[i] > eps ? bounds.qgues[i] : bounds.qgues2[i];
+      bounds.qmin[i] = q / 100.0;
+      if (q >= 0.5) {
+        bounds.qmax[i] = 6.0 * q;
+      } else if (q > 0.1) {
+        bounds.qmax[i] = 1.2;
+      } else {
+        bounds.qmax[i] = std::fmin(0.5, 100.0 * q);
+      }
+    }
+  }
+
+  // 5. Debugging lines.
+  if (verbosity > 3) {
+    q_line(run, "qgues  =", bounds.qgues);
+    q_line(run, "qgues2 =", bounds.qgues2);
+    q_line(run, "qmin   =", bounds.qmin);
+    q_line(run, "qmax   =", bounds.qmax);
+  }
+
+  // 6. Every guess counts as given until a fill below replaces it.
+  for (int j = 1; j <= nseries + 4 && j <= max_params; ++j) bounds.guess_given[j] = 1;
+
+  // 7. B1/K.
+  if (bounds.b1k_guess > 1.0 && verbosity > 0) {
+    console& con = run.con;
+    con.a(" CAUTION: Guess for B1/K seems too high.  Normal range is 0 to 1.").end_line();
+    con.x(4).a("Value on line 14 of file '").a(run.files.input_name.trimmed()).a("' is:").f(bounds.b1k_guess, 7, 2).end_line();
+    con.end_line();
+    if (verbosity > 2) pause_for_key(con);
+  }
+
+  // 8. MSY.
+  if (std::fabs(bounds.msy_guess) <= eps) {
+    bounds.guess_given[2] = 0;
+    bounds.msy_guess = bounds.msy_guess2;
+    bounds.msy_guess2 = (0.5 + random_uniform(run.rng)) * bounds.msy_guess2;
+  } else if (verbosity > 0) {
+    bool cautioned = true;
+    if (average_catch / 5.0 > bounds.msy_guess) {
+      caution(run, "MSY seems too low", average_catch, 15, bounds.msy_guess);
+    } else if (bounds.msy_guess > 8.0 * average_catch) {
+      caution(run, "MSY seems too high", average_catch, 15, bounds.msy_guess);
+    } else {
+      cautioned = false;
+    }
+    if (cautioned && verbosity > 2) pause_for_key(run.con);
+  }
+
+  // 9. K.
+  if (std::fabs(bounds.k_guess) <= eps) {
+    bounds.guess_given[3] = 0;
+    bounds.k_guess = bounds.k_guess2;
+    bounds.k_guess2 = (0.5 + random_uniform(run.rng)) * bounds.k_guess2;
+  } else if (verbosity > 0) {
+    bool cautioned = true;
+    if (2.0 * average_catch > bounds.k_guess) {
+      caution(run, "K seems too low", average_catch, 16, bounds.k_guess);
+    } else if (bounds.k_guess > 100.0 * average_catch) {
+      caution(run, "K seems too high", average_catch, 16, bounds.k_guess);
+    } else {
+      cautioned = false;
+    }
+    if (cautioned && verbosity > 2) pause_for_key(run.con);
+  }
+
+  // 10. Absent q guesses take the data-derived value, which the bounds above already bracket.
+  for (int i = 1; i <= nseries; ++i) {
+    if (bounds.qgues[i] > eps) continue;
+    bounds.guess_given[i + 3] = 0;
+    bounds.qgues[i] = bounds.qgues2[i];
+    bounds.qgues2[i] = (0.5 + random_uniform(run.rng)) * bounds.qgues2[i];
+  }
+
+  // 11. Default bounds from the completed guesses.
+  if (bounds.msy_min <= eps) bounds.msy_min = bounds.msy_guess / 80.0;
+  if (bounds.msy_max <= eps) bounds.msy_max = 100.0 * bounds.msy_guess;
+  if (bounds.k_min <= eps) bounds.k_min = bounds.k_guess / 100.0;
+  if (bounds.k_max <= eps) bounds.k_max = 400.0 * bounds.k_guess;
+
+  // 12. Checks.
+  if (bounds.k_guess <= bounds.k_min || bounds.k_guess >= bounds.k_max) {
+    fatal_stop("FATAL: K bounds do not include starting guess.");
+  }
+  if (bounds.msy_guess <= bounds.msy_min || bounds.msy_guess >= bounds.msy_max) {
+    fatal_stop("FATAL: MSY bounds do not include starting guess.");
+  }
+  if (bounds.msy_guess >= bounds.k_guess) fatal_stop("FATAL: In input file, guess for MSY must be smaller than guess for K.");
+  if (bounds.msy_min >= bounds.k_min) fatal_stop("FATAL: In input file, minimum for MSY must be smaller than minimum for K.");
+  if (bounds.msy_max >= bounds.k_max) fatal_stop("FATAL: In input file, maximum for MSY must be smaller than maximum for K.");
+
+  // 13. Second guesses into their bounds.
+  if (bounds.msy_guess2 < bounds.msy_min) bounds.msy_guess2 = bounds.msy_min + 0.2 * (bounds.msy_max - bounds.msy_min);
+  if (bounds.msy_guess2 > bounds.msy_max) bounds.msy_guess2 = bounds.msy_max - 0.2 * (bounds.msy_max - bounds.msy_min);
+  if (bounds.k_guess2 < bounds.k_min) bounds.k_guess2 = bounds.k_min + 0.2 * (bounds.k_max - bounds.k_min);
+  if (bounds.k_guess2 > bounds.k_max) bounds.k_guess2 = bounds.k_max - 0.2 * (bounds.k_max - bounds.k_min);
+  for (int i = 1; i <= nseries; ++i) {
+    const double d = 0.05 * (bounds.qmax[i] - bounds.qmin[i]);
+    if (bounds.qgues2[i] < bounds.qmin[i]) bounds.qgues2[i] = bounds.qmin[i] + d;
+    if (bounds.qgues2[i] > bounds.qmax[i]) bounds.qgues2[i] = bounds.qmax[i] - d;
+  }
+}
+
+}  // namespace taven

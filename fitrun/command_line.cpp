@@ -1,0 +1,100 @@
+#include "fitrun/command_line.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "common/file_name_helpers.hpp"
+#include "common/stop.hpp"
+#include "common/string_helpers.hpp"
+#include "fitrun/help_sample.hpp"
+#include "report/summary_file.hpp"
+
+namespace taven {
+
+namespace {
+
+constexpr const char* default_input_name = "taven.inp";
+
+std::string_view trim_right(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// The three aborts of the command line: the message, the summary writer with its abort flag
+// (it writes nothing while the summary is off, as it always is before input line 4), a stop.
+[[noreturn]] void abort_run(taven_run& run) {
+  append_summary(run, 1);
+  stop_program(exit_fatal);
+}
+
+}  // namespace
+
+void resolve_file_names(taven_run& run) {
+  console& con = run.con;
+  std::string name;
+  if (!run.args.empty()) {
+    name = run.args[0].substr(0, file_name_length);
+    if (name == "/help" || name == "-help" || name == "--help") {
+      write_help_and_sample(con);
+      stop_program(exit_normal);
+    }
+  } else {
+    con.a("NOTE: No input file specified -- assuming 'taven.inp'.").end_line();
+    name = default_input_name;
+  }
+
+  std::string full;
+  const int status = full_path_name(name, full);
+  const std::string typed(trim_right(name));
+  if (status == path_missing) {
+    con.a("FATAL: Input file \"").a(typed).a("\" not found in this directory.").end_line();
+    con.a("NOTE:  Give a valid filename on command line (or use drag and drop).").end_line();
+    con.x(7).a("Use \"taven -help\" to obtain a sample input file.").end_line();
+    abort_run(run);
+  }
+  if (status != path_ok) {
+    con.a("FATAL: Unknown error finding input file \"").a(typed).a("\".").end_line();
+    con.x(7).a("Please give a valid directory and filename on command line.").end_line();
+    con.x(7).a("Use \"taven -help\" to obtain a sample input file.").end_line();
+    abort_run(run);
+  }
+
+  std::string directory, stem, extension;
+  split_file_name(full, directory, stem, extension, 120);
+  to_upper_case(extension);
+  if (extension != "INP") {
+    con.a("FATAL: Input file \"").a(full).a("\" does not have required file extension \".inp\".").end_line();
+    abort_run(run);
+  }
+
+  file_names& files = run.files;
+  files.input_name = full;
+  files.fit_name = stem + ".fit";
+  files.bot_name = stem + ".bot";
+  files.bio_name = stem + ".bio";
+  files.det_name = stem + ".det";
+  files.gen_name = stem + ".gen";
+  files.grd_name = stem + ".grd";
+  files.prn_name = stem + ".prn";
+  files.summary_name = directory + "/taven.sum";
+
+  if (run.args.size() >= 2) {
+    // The summary file may not exist yet: the status is not examined, and a missing file keeps
+    // its name as typed, relative to the current directory.
+    std::string summary;
+    static_cast<void>(full_path_name(run.args[1].substr(0, file_name_length), summary));
+    std::string sum_directory, sum_stem, sum_extension;
+    split_file_name(summary, sum_directory, sum_stem, sum_extension, 120);
+    to_upper_case(sum_extension);
+    files.summary_name = sum_extension == "SUM" ? summary : std::string(trim_right(summary)) + ".sum";
+    if (run.settings.verbosity >= 2) con.a("NOTE: Using SUM file: ").a(files.summary_name.trimmed()).end_line();
+  }
+}
+
+void set_rdat_name(taven_run& run) {
+  std::string directory, stem, extension;
+  split_file_name(run.files.input_name.trimmed(), directory, stem, extension, 120);
+  run.files.rdat_name = stem + (run.settings.runtype == "BOT" ? ".rdatb" : ".rdat");
+}
+
+}  // namespace taven

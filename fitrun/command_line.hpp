@@ -1,0 +1,25 @@
+// The command line of taven and the names of the run's files.
+//
+//   taven [input file [summary file]]
+//
+// No argument: the input file "taven.inp" in the current directory. Argument 1 is the input file
+// (extension ".inp" in any case) or exactly "/help", "-help" or "--help". Argument 2 names the
+// summary file (".sum" is added unless its extension already is "sum" in any case). Further
+// arguments are ignored. Every output file lies beside the input file and shares its stem.
+#pragma once
+
+#include "fitrun/taven_run.hpp"
+
+namespace taven {
+
+// Interprets run.args and sets every name of run.files but rdat_name and report_name:
+// input_name (the absolute path of the input file), the stem's .fit, .bot, .bio, .det, .gen, .grd
+// and .prn names, and summary_name. The help switch writes the help text and "sample.inp" and
+// stops the program with status 0. An input file that cannot be found or lacks the extension
+// ".inp" prints its message, calls append_summary with the abort flag and stops with status 1.
+void resolve_file_names(taven_run& run);
+
+// Sets rdat_name from the input file's stem: ".rdatb" for run type "BOT", ".rdat" otherwise.
+void set_rdat_name(taven_run& run);
+
+}  // namespace taven

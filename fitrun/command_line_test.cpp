@@ -1,0 +1,137 @@
+#include "fitrun/command_line.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/stop.hpp"
+
+namespace taven {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory holding empty files of the given names.
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "taven_cmdline_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = fs::canonical(pattern).string();
+    for (const char* name : {"run.inp", "RUN2.INP", "mixed.Inp", "run.txt", "noext", "allruns"})
+      std::ofstream(dir_ + "/" + name) << "\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Resolves the names for `args`; returns the stop's status, or -1 when resolving went through.
+  // Each call starts from a fresh console and run state.
+  int resolve(const std::vector<std::string>& args, int verbosity = 0) {
+    run_.reset();
+    con_ = std::make_unique<memory_console>();
+    run_ = std::make_unique<taven_run>(*con_);
+    run_->args = args;
+    run_->settings.verbosity = verbosity;
+    try {
+      resolve_file_names(*run_);
+    } catch (const program_stop& stop) {
+      return stop.status;
+    }
+    return -1;
+  }
+
+  std::string output() const { return con_->output(); }
+
+  std::string dir_;
+  std::unique_ptr<memory_console> con_;
+  std::unique_ptr<taven_run> run_;
+};
+
+TEST_F(CommandLine, EveryOutputNameSharesTheInputStem) {
+  ASSERT_EQ(resolve({dir_ + "/run.inp"}), -1) << output();
+  const file_names& f = run_->files;
+  EXPECT_EQ(f.input_name.str(), dir_ + "/run.inp");
+  EXPECT_EQ(f.fit_name.str(), dir_ + "/run.fit");
+  EXPECT_EQ(f.bot_name.str(), dir_ + "/run.bot");
+  EXPECT_EQ(f.bio_name.str(), dir_ + "/run.bio");
+  EXPECT_EQ(f.det_name.str(), dir_ + "/run.det");
+  EXPECT_EQ(f.gen_name.str(), dir_ + "/run.gen");
+  EXPECT_EQ(f.grd_name.str(), dir_ + "/run.grd");
+  EXPECT_EQ(f.prn_name.str(), dir_ + "/run.prn");
+  EXPECT_EQ(f.summary_name.str(), dir_ + "/taven.sum");
+  EXPECT_TRUE(f.rdat_name.blank());
+  EXPECT_EQ(output(), "");
+
+  run_->settings.runtype = "BOT";
+  set_rdat_name(*run_);
+  EXPECT_EQ(f.rdat_name.str(), dir_ + "/run.rdatb");
+  run_->settings.runtype = "IRF";
+  set_rdat_name(*run_);
+  EXPECT_EQ(f.rdat_name.str(), dir_ + "/run.rdat");
+}
+
+TEST_F(CommandLine, ExtensionInAnyCaseKeepsTheNameAsTyped) {
+  ASSERT_EQ(resolve({dir_ + "/RUN2.INP"}), -1);
+  EXPECT_EQ(run_->files.fit_name.str(), dir_ + "/RUN2.fit");
+  ASSERT_EQ(resolve({dir_ + "//./mixed.Inp"}), -1);
+  EXPECT_EQ(run_->files.input_name.str(), dir_ + "/mixed.Inp");
+  EXPECT_EQ(run_->files.prn_name.str(), dir_ + "/mixed.prn");
+  ASSERT_EQ(resolve({dir_ + "\\run.inp"}), -1);  // "\" separates directories too
+  EXPECT_EQ(run_->files.input_name.str(), dir_ + "/run.inp");
+}
+
+TEST_F(CommandLine, Aborts) {
+  struct Case {
+    std::string arg;
+    std::string message;
+  };
+  const std::string not_found_tail =
+      "NOTE:  Give a valid filename on command line (or use drag and drop).\n"
+      "       Use \"taven -help\" to obtain a sample input file.\n";
+  const Case cases[] = {
+      {dir_ + "/run.txt",
+       "FATAL: Input file \"" + dir_ + "/run.txt\" does not have required file extension \".inp\".\n"},
+      {dir_ + "/noext", "FATAL: Input file \"" + dir_ + "/noext\" does not have required file extension \".inp\".\n"},
+      {"nothere.inp  ", "FATAL: Input file \"nothere.inp\" not found in this directory.\n" + not_found_tail},
+      {"-HELP", "FATAL: Input file \"-HELP\" not found in this directory.\n" + not_found_tail},
+      {"help", "FATAL: Input file \"help\" not found in this directory.\n" + not_found_tail},
+      {dir_, "FATAL: Input file \"" + dir_ + "\" not found in this directory.\n" + not_found_tail},
+      {"",
+       "FATAL: Unknown error finding input file \"\".\n"
+       "       Please give a valid directory and filename on command line.\n"
+       "       Use \"taven -help\" to obtain a sample input file.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    EXPECT_EQ(resolve({c.arg}), 1);
+    EXPECT_EQ(output(), c.message);
+  }
+}
+
+TEST_F(CommandLine, SummaryFileFromTheSecondArgument) {
+  struct Case {
+    std::string arg;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"allruns", "allruns.sum"},  // no such file here: kept as typed, relative
+      {dir_ + "/allruns", dir_ + "/allruns.sum"},
+      {dir_ + "/x/all.SUM", dir_ + "/x/all.SUM"},
+      {"runs.Sum", "runs.Sum"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    ASSERT_EQ(resolve({dir_ + "/run.inp", c.arg, "ignored"}), -1);
+    EXPECT_EQ(run_->files.summary_name.str(), c.summary);
+    EXPECT_EQ(run_->files.fit_name.str(), dir_ + "/run.fit");
+  }
+  ASSERT_EQ(resolve({dir_ + "/run.inp", "allruns"}, 2), -1);
+  EXPECT_EQ(output(), "NOTE: Using SUM file: allruns.sum\n");
+}
+
+}  // namespace
+}  // namespace taven

@@ -1,0 +1,154 @@
+#include "fitrun/fitting_main.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include "common/random.hpp"
+#include "common/run_clock.hpp"
+#include "common/stop.hpp"
+#include "engine/fit.hpp"
+#include "engine/fit_indices.hpp"
+#include "engine/guess.hpp"
+#include "engine/model_results.hpp"
+#include "engine/series_summaries.hpp"
+#include "fitrun/read_data.hpp"
+#include "report/fit_results.hpp"
+#include "report/rdat_fit.hpp"
+#include "report/report_header.hpp"
+#include "report/summary_file.hpp"
+#include "report/table_file.hpp"
+#include "report/time_plots.hpp"
+#include "search/series_weights.hpp"
+
+namespace taven {
+
+namespace {
+
+// Run time split as the report and the R data files show it.
+struct elapsed_run_time {
+  int hours = 0;
+  int minutes = 0;
+  double seconds = 0.0;
+};
+
+// Measures the time since `start_ms` and writes it to the report, then to the screen, each as an
+// empty line and "Elapsed time: <h> hours, <m> minutes, <s.sss> seconds.".
+elapsed_run_time elapsed_time(taven_run& run, std::int64_t start_ms) {
+  const std::int64_t t = monotonic_milliseconds() - start_ms;  // monotonic: never wraps back
+  const std::int64_t whole = t / 1000;
+  elapsed_run_time e;
+  e.hours = static_cast<int>(whole / 3600);
+  e.minutes = static_cast<int>((whole % 3600) / 60);
+  // The fraction of the second in single precision.
+  const float fraction = static_cast<float>(t) / 1000.0f - static_cast<float>(whole);
+  e.seconds = static_cast<double>(whole % 60) + static_cast<double>(fraction);
+  auto put = [&](line_builder& out) {
+    out.end_line();
+    out.a("Elapsed time:").x(1).i(e.hours, 0).x(1).a("hours,").x(1).i(e.minutes, 0).x(1).a("minutes,").x(1);
+    out.f(e.seconds, 0, 3).x(1).a("seconds.").end_line();
+  };
+  put(run.report.fit_report);
+  put(run.con);
+  return e;
+}
+
+// Model types and run types whose estimation this build does not carry yet stop before any file
+// is written, so that nothing pretends to fit.
+void refuse_unbuilt_estimation(const taven_run& run) {
+  const run_settings& s = run.settings;
+  const char* available = "; only LOGISTIC fits (run types FIT and IRF) are available.";
+  if (s.runtype == "BOT")
+    fatal_stop(std::string(" FATAL: This build of TAVEN does not do bootstrap runs (run type BOT) yet") + available);
+  if (!(s.MODELTYPE == "LOGISTIC"))
+    fatal_stop(" FATAL: This build of TAVEN does not fit the " + s.MODELTYPE.str() + " model type yet" + available);
+}
+
+// The closing message on the screen: the first of the negative-correlation warning, the
+// constraint warning, the shape-range warning and (at verbosity above 0) the normal-end note.
+void closing_message(taven_run& run, int neg_corr, int error_code) {
+  console& con = run.con;
+  const std::string_view report = run.files.report_name.trimmed();
+  if (neg_corr == 1) {
+    con.end_line();
+    con.a("WARNING: Negative correlation(s) detected among data series.").end_line();
+    con.t(10).a("See output file").x(1).a(report).x(1).a(" for more information.").end_line();
+  } else if (error_code >= 1 && error_code <= 39) {
+    con.end_line();
+    con.a("WARNING: At least one parameter estimate is at or near a constraint.").end_line();
+    con.x(9).a("Solution may be trivial--examine output file").x(1).a(report).x(1).a("carefully.").end_line();
+  } else if (error_code == status_shape_at_min || error_code == status_shape_at_max) {
+    con.end_line();
+    con.a("WARNING: Minimum SSE found at lowest or highest Bmsy/K in user range.").end_line();
+    con.x(9).a("This is not a true minimum. Examine output file").x(1).a(report).x(1).a("carefully.").end_line();
+  } else if (run.settings.verbosity > 0) {
+    con.end_line();
+    con.a("NOTE: TAVEN ended normally.").end_line();
+    con.a("Output file: ").a(report).end_line();
+  }
+}
+
+}  // namespace
+
+void fitting_main(taven_run& run, int argc, char** argv) {
+  // Start of the run clock, from which the elapsed time of the run is measured.
+  const std::int64_t run_start_ms = monotonic_milliseconds();
+
+  console& con = run.con;
+  const std::string rule(28, '-');
+  con.a(" ").a(rule).a("  TAVEN Version").f(program_version, 5, 2).a("  ").a(rule).end_line();
+  con.end_line();
+
+  run.args.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  read_data(run);
+
+  // One seed from the input; the other three state words keep the generator's start values.
+  set_random_seeds(run.rng, run.settings.seed, random_word(run.rng, 1), random_word(run.rng, 2),
+                   random_word(run.rng, 3));
+
+  refuse_unbuilt_estimation(run);
+
+  int neg_corr = 0;
+  sum_year_catch(run);
+  check_series_correlations(run, neg_corr);
+  GUESS(run);
+  write_report_header(run, program_version);
+
+  // The estimates start from the guesses.
+  fit_estimates est;
+  est.b1k = run.bounds.b1k_guess;
+  est.msy = run.bounds.msy_guess;
+  est.k = run.bounds.k_guess;
+  for (int i = 1; i <= run.data.nseries; ++i) est.q[i] = run.bounds.qgues[i];
+  run.boot.trial = 1;
+  run.shape.power = run.settings.MODELSHAPE == "F" ? 1.001 : 2.0;
+
+  const run_settings& s = run.settings;
+  if (s.runtype == "FIT" || s.runtype == "IRF") {
+    iterative_reweighting(run, est);
+    if (s.MODELTYPE == "LOGISTIC") {
+      FIT(run, est);
+      store_model_results(run, 'L', est.b1k, est.k, est.msy, est.q, est.loss, -1.0, -1.0, est.error_code);
+    } else {
+      con.free_line("Bad MODELTYPE in TAVEN near line 100");
+      stop_program(exit_fatal);
+    }
+    GETCPUEHAT(run, est.q);
+    contrast_and_nearness(run, est.k);
+    double yield_at_fmsy = 0.0;
+    write_fit_results(run, est.restart_count, est.error_code, est.b1k, est.msy, est.k, est.q, est.loss, neg_corr,
+                      yield_at_fmsy);
+    plot_cpue_fit(run, run.report.fit_report);
+    if (est.error_code != status_asymptotic) plot_f_and_b_ratios(run, 1, run.report.fit_report);
+    const elapsed_run_time e = elapsed_time(run, run_start_ms);
+    write_rdat_fit(run, program_version, est, yield_at_fmsy, e.hours, e.minutes, e.seconds);
+    write_prn(run);
+  }
+
+  // Printer reset: form feed, escape, "E".
+  if (s.printer_control == 1) run.report.fit_report.free_line("\f\x1b" "E");
+  run.report.fit_report.close();
+  closing_message(run, neg_corr, est.error_code);
+  append_summary(run, 0);
+}
+
+}  // namespace taven

@@ -1,0 +1,286 @@
+// Shared by the report writers' unit tests: a run state with a small fixed data set and fit
+// results set directly (no fitting), a temporary report file, and comparison of a written report
+// with the golden text under tests/data/report/ (TAVEN_UPDATE_GOLDEN=1 rewrites the golden file
+// from the output instead; review the difference before committing it).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console.hpp"
+#include "fitrun/taven_run.hpp"
+
+namespace taven::report_test {
+
+namespace fs = std::filesystem;
+
+// A fixed date for every date written into a report: Sunday, 5 March 2006, 13:45:09 UTC.
+inline void fix_run_date() { ::setenv("SOURCE_DATE_EPOCH", "1141566309", 1); }
+
+// A fresh directory for one test's files, removed with the object.
+class temp_dir {
+ public:
+  temp_dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            ("taven_report_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+             std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~temp_dir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// The 1-based column at which `needle` starts in `line`, 0 when absent.
+// A line built from texts placed at 1-based columns, the gaps filled with blanks.
+inline std::string at_columns(std::initializer_list<std::pair<int, std::string>> fields) {
+  std::string line;
+  for (const auto& [column, text] : fields) {
+    if (line.size() < static_cast<std::size_t>(column - 1)) line.resize(column - 1, ' ');
+    line.replace(column - 1, std::min(text.size(), line.size() - (column - 1)), text);
+  }
+  return line;
+}
+
+inline int column_of(const std::string& line, const std::string& needle) {
+  const auto at = line.find(needle);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// Compares `actual` with tests/data/report/<name>, line by line so that a failure shows the
+// first differing line.
+inline void expect_golden(const std::string& actual, const std::string& name) {
+  const std::string golden_path = std::string(TAVEN_SOURCE_DIR) + "/tests/data/report/" + name;
+  const char* update = std::getenv("TAVEN_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream out(golden_path, std::ios::binary);
+    out << actual;
+    return;
+  }
+  ASSERT_TRUE(fs::exists(golden_path)) << "missing golden file " << golden_path;
+  const std::string expected = read_file(golden_path);
+  const auto want = split_lines(expected);
+  const auto got = split_lines(actual);
+  for (std::size_t i = 0; i < want.size() && i < got.size(); ++i) {
+    ASSERT_EQ(got[i], want[i]) << name << ", line " << i + 1;
+  }
+  ASSERT_EQ(got.size(), want.size()) << name << ": line count";
+  EXPECT_EQ(actual, expected) << name << ": line ends";
+}
+
+// A run of three series over the ten years 1991 to 2000 with the results of a logistic fit set
+// directly: a CE series with a missing catch (1994) and a missing effort (1996), a CC series and
+// an I1 survey index with a missing year (1993); the total catch of 1994 is missing.
+struct fixture {
+  memory_console con;
+  std::unique_ptr<taven_run> run;
+  double b1k = 0.9, msy = 100.0, k = 1000.0, loss = 0.0;
+  double q[max_series + 1] = {0.0, 2.0e-3, 1.5e-3, 1.0e-3};
+  int restart_count = 2;
+
+  explicit fixture(std::vector<std::string> answers = {}) : con(std::move(answers)) {
+    run = std::make_unique<taven_run>(con);
+    fill();
+  }
+
+  void fill() {
+    taven_run& r = *run;
+    run_settings& s = r.settings;
+    s.runtype = "FIT";
+    s.title = "Test stock: three series, 1991-2000";
+    s.MODELTYPE = "LOGISTIC";
+    s.MODELSHAPE = "L";
+    s.CONDTYPE = "YLD";
+    s.SSETYPE = "SSE";
+    s.MODCONTYPE = "LOGYLD";
+    s.verbosity = 1;
+    s.overwrite_prompt = 1;
+    s.seed = 1234567;
+
+    fit_controls& c = r.controls;
+    c.nboot = 500;
+    c.mc_mode = 1;
+    c.mc_n = 20000;
+    c.eps_fit = 1e-8;
+    c.eps_restart = 3e-8;
+    c.eps_effort = 1e-4;
+    c.nconv = 5;
+    c.f_max = 8.0;
+    c.b1k_penalty_weight = 1.0;
+
+    series_data& d = r.data;
+    d.nseries = 3;
+    d.nyears = 10;
+    for (int y = 1; y <= 11; ++y) d.year[y] = 1990 + y;
+    d.series_title[1] = "Longline fleet, effort and catch";
+    d.series_title[2] = "Purse-seine CPUE and catch";
+    d.series_title[3] = "Research survey index";
+    d.QTYPE[1] = "CE";
+    d.QTYPE[2] = "CC";
+    d.QTYPE[3] = "I1";
+    d.series_weight[1] = 1.0;
+    d.series_weight[2] = 0.8;
+    d.series_weight[3] = 1.2;
+
+    bounds_and_guesses();
+    trajectories();
+  }
+
+  void bounds_and_guesses() {
+    param_bounds& b = run->bounds;
+    b.b1k_guess = 0.8;
+    b.b1k_guess2 = 0.95;
+    b.msy_guess = 120.0;
+    b.msy_guess2 = 90.0;
+    b.k_guess = 1200.0;
+    b.k_guess2 = 800.0;
+    b.msy_min = 10.0;
+    b.msy_max = 1000.0;
+    b.k_min = 100.0;
+    b.k_max = 20000.0;
+    for (int i = 1; i <= 3; ++i) {
+      b.qgues[i] = q[i] * 1.1;
+      b.qgues2[i] = q[i] * 0.7;
+      b.qmin[i] = q[i] / 50.0;
+      b.qmax[i] = q[i] * 50.0;
+    }
+    b.nparams = 6;
+    b.nest = 5;
+    const int est[] = {0, 0, 1, 1, 1, 1, 1};
+    const int given[] = {0, 1, 1, 0, 0, 1, 0};
+    for (int j = 1; j <= 6; ++j) {
+      b.est_flag[j] = est[j];
+      b.guess_given[j] = given[j];
+    }
+    run->shape.power = 2.0;
+  }
+
+  void trajectories() {
+    taven_run& r = *run;
+    series_data& d = r.data;
+    model_trajectories& tr = r.traj;
+    fit_diagnostics& diag = r.diag;
+    r.refpts.bmsy = 500.0;
+    r.refpts.fmsy = 0.2;
+    for (int i = 1; i <= 3; ++i) r.refpts.emsy[i] = r.refpts.fmsy / q[i];
+
+    for (int y = 1; y <= 11; ++y) tr.biomass[y] = 900.0 - 31.5 * (y - 1) + 4.0 * std::sin(y);
+    for (int y = 1; y <= 10; ++y) {
+      tr.biomass_mean[y] = 0.5 * (tr.biomass[y] + tr.biomass[y + 1]);
+      const double b = tr.biomass_mean[y];
+      // Catch series: CE series 1 and CC series 2; index series 3 holds the survey index. The
+      // observations scatter around the model by up to about 40 % so the residual plots show bars.
+      const double catch1 = 40.0 + 3.0 * y;
+      const double catch2 = 25.0 + 1.5 * y;
+      d.catch_obs[1][y] = catch1;
+      d.cpue_obs[1][y] = q[1] * b * std::exp(0.15 * std::sin(2.0 * y));
+      d.effort_obs[1][y] = catch1 / d.cpue_obs[1][y];
+      d.catch_obs[2][y] = catch2;
+      d.cpue_obs[2][y] = q[2] * b * std::exp(0.1 * std::cos(y));
+      d.effort_obs[2][y] = catch2 / d.cpue_obs[2][y];
+      d.cpue_obs[3][y] = q[3] * b * std::exp(0.4 * std::cos(3.0 * y));
+      d.catch_obs[3][y] = d.cpue_obs[3][y];
+      d.effort_obs[3][y] = 1.0;
+      d.catch_obs[0][y] = catch1 + catch2;
+
+      tr.f_year[1][y] = catch1 / b;
+      tr.f_year[2][y] = catch2 / b;
+      tr.f_year[0][y] = tr.f_year[1][y] + tr.f_year[2][y];
+      tr.catch_est[1][y] = catch1 * std::exp(-0.3 * std::sin(1.7 * y + 1.0));
+      tr.catch_est[2][y] = catch2 * std::exp(-0.2 * std::sin(1.3 * y + 2.0));
+      tr.catch_est[3][y] = q[3] * b;
+      tr.catch_est[0][y] = tr.catch_est[1][y] + tr.catch_est[2][y];
+      tr.surplus_prod[y] = 4.0 * msy * (b / k) * (1.0 - b / k);
+      for (int i = 1; i <= 3; ++i) tr.cpue_est[i][y] = q[i] * b;
+    }
+    // Missing observations: the CE series' catch in 1994 (so its CPUE, and the year's total), its
+    // effort in 1996 (so its CPUE), and the survey index in 1993.
+    d.catch_obs[1][4] = -1.0;
+    d.cpue_obs[1][4] = -1.0;
+    d.catch_obs[0][4] = -1.0;
+    d.cpue_obs[1][6] = -1.0;
+    d.effort_obs[1][6] = -1.0;
+    d.cpue_obs[3][3] = -1.0;
+    d.catch_obs[3][3] = -1.0;
+    d.effort_obs[3][3] = 0.0;
+
+    // Log residuals of the present observations and the loss of each series.
+
+    for (int i = 1; i <= 3; ++i) {
+      int n = 0;
+      for (int y = 1; y <= 10; ++y) {
+        const bool catch_series = i <= 2;
+        const double obs = catch_series ? d.catch_obs[i][y] : d.cpue_obs[i][y];
+        const double est = catch_series ? tr.catch_est[i][y] : tr.cpue_est[i][y];
+        if (obs < 0.0) continue;
+        diag.resid[i][y] = std::log((obs + 1e-50) / (est + 1e-50));
+        diag.loss_series[i] += d.series_weight[i] * diag.resid[i][y] * diag.resid[i][y];
+        if (d.cpue_obs[i][y] > 0.0) ++n;
+      }
+      d.npair[i][i] = n;
+      diag.rsquare[i] = 0.9 - 0.1 * i;
+    }
+    d.npair[2][1] = d.npair[1][2] = 8;
+    d.npair[3][1] = d.npair[1][3] = 7;
+    d.npair[3][2] = d.npair[2][3] = 9;
+    d.index_corr[1][1] = d.index_corr[2][2] = d.index_corr[3][3] = 1.0;
+    d.index_corr[2][1] = d.index_corr[1][2] = 0.412;
+    d.index_corr[3][1] = d.index_corr[1][3] = -0.0561;
+    d.index_corr[3][2] = d.index_corr[2][3] = 0.8779;
+    d.nobs = d.npair[1][1] + d.npair[2][2] + d.npair[3][3];
+    diag.loss_total = 0.0;
+    diag.loss_penalty = 0.0;
+    diag.contrast = 0.3412;
+    diag.nearness = 0.8125;
+    loss = diag.loss_series[1] + diag.loss_series[2] + diag.loss_series[3];
+  }
+
+  // Opens the report in `path` directly, as the header writer leaves it, with page 1 done.
+  void open_report(const std::string& path) {
+    run->files.report_name = path;
+    run->report.fit_report.open(path);
+  }
+
+  // Closes the report and returns its text.
+  std::string close_report() {
+    run->report.fit_report.close();
+    return read_file(run->report.fit_report.path());
+  }
+};
+
+}  // namespace taven::report_test

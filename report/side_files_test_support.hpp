@@ -1,0 +1,272 @@
+// Shared by the tests of the side files of a fitting run (summary line, table file, R data
+// file): a FIT-run state filled directly (data series, estimates, trajectories, diagnostics,
+// model results; no fitting), a scratch directory, and comparison with golden text under
+// tests/data/sidefiles/ (TAVEN_UPDATE_GOLDEN=1 rewrites the golden file from the output; review
+// the difference before committing it).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console.hpp"
+#include "engine/fit_state.hpp"
+#include "fitrun/taven_run.hpp"
+
+namespace taven::side_files_test {
+
+namespace fs = std::filesystem;
+
+// Every date written is Sunday, 5 March 2006, 13:45:09 UTC.
+inline void fix_run_date() { ::setenv("SOURCE_DATE_EPOCH", "1141566309", 1); }
+
+// A fresh directory for one test, removed with the object.
+class scratch_dir {
+ public:
+  scratch_dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() / ("taven_side_" + std::string(info->test_suite_name()) + "_" +
+                                         info->name() + "_" + std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~scratch_dir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// The blank-separated fields of a line.
+inline std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  std::string field;
+  while (in >> field) fields.push_back(field);
+  return fields;
+}
+
+// Compares `actual` with tests/data/sidefiles/<name>, line by line.
+inline void expect_golden(const std::string& actual, const std::string& name) {
+  const std::string golden_path = std::string(TAVEN_SOURCE_DIR) + "/tests/data/sidefiles/" + name;
+  const char* update = std::getenv("TAVEN_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(golden_path, std::ios::binary) << actual;
+    return;
+  }
+  ASSERT_TRUE(fs::exists(golden_path)) << "missing golden file " << golden_path;
+  const std::string expected = read_file(golden_path);
+  const auto want = split_lines(expected);
+  const auto got = split_lines(actual);
+  for (std::size_t i = 0; i < want.size() && i < got.size(); ++i) {
+    ASSERT_EQ(got[i], want[i]) << name << ", line " << i + 1;
+  }
+  ASSERT_EQ(got.size(), want.size()) << name << ": line count";
+  EXPECT_EQ(actual, expected) << name << ": line ends";
+}
+
+// A FIT run of a logistic model, catch-conditioned, over the eight years 2001 to 2008 with three
+// series: 1 a survey index (I1) with a missing (2003) and a zero (2006) observation, 2 a CE fleet
+// with a missing catch and CPUE in 2005 (so the 2005 total is missing too) and an undefined
+// estimated index that year, 3 a CC fleet. The output files lie in `dir`; every switch is on.
+struct fit_run {
+  memory_console con;
+  std::unique_ptr<taven_run> run;
+  fit_estimates est;
+  double yield_at_fmsy = 87.654321;
+
+  explicit fit_run(const scratch_dir& dir) {
+    run = std::make_unique<taven_run>(con);
+    taven_run& r = *run;
+    run_settings& s = r.settings;
+    s.runtype = "FIT";
+    s.title = R"(Hake "north" stock, C:\data\hake 2001-2008)";
+    s.MODELTYPE = "LOGISTIC";
+    s.MODELSHAPE = "L";
+    s.CONDTYPE = "YLD";
+    s.SSETYPE = "SSE";
+    s.MODCONTYPE = "LOGYLD";
+    s.verbosity = 1;
+    s.rdat_enabled = 1;
+    s.prn_enabled = 1;
+    s.summary_enabled = 1;
+    s.annual_weights = 1;
+    s.seed = 1234567;
+
+    fit_controls& c = r.controls;
+    c.nboot = 0;
+    c.mc_mode = 1;
+    c.mc_n = 20000;
+    c.eps_fit = 1e-8;
+    c.eps_restart = 3e-8;
+    c.eps_effort = 1e-4;
+    c.nconv = 5;
+    c.nstep = 48;
+    c.f_max = 8.0;
+
+    file_names& f = r.files;
+    f.input_name = R"(C:\runs\hake.inp)";
+    f.rdat_name = dir.file("hake.rdat");
+    f.prn_name = dir.file("hake.prn");
+    f.summary_name = dir.file("taven.sum");
+
+    est.error_code = 0;
+    est.b1k = 0.95;
+    est.msy = 100.0;
+    est.k = 1000.0;
+    est.q[1] = 1.0e-3;
+    est.q[2] = 2.5e-4;
+    est.q[3] = 4.0e-4;
+    est.loss = 0.123456;
+
+    param_bounds& b = r.bounds;
+    b.msy_guess = 120.0;
+    b.msy_min = 10.0;
+    b.msy_max = 1000.0;
+    b.k_guess = 1200.0;
+    b.k_min = 100.0;
+    b.k_max = 20000.0;
+    b.nparams = 6;
+    const int flags[] = {0, 0, 1, 1, 1, 0, 1};  // B1/K held, q of series 2 held
+    for (int j = 1; j <= 6; ++j) b.est_flag[j] = flags[j];
+    r.shape.power = 2.0;
+
+    fill_data();
+    fill_fit();
+  }
+
+  void fill_data() {
+    series_data& d = run->data;
+    d.nseries = 3;
+    d.nyears = 8;
+    for (int y = 1; y <= 9; ++y) d.year[y] = 2000 + y;
+    d.series_title[1] = "Research survey index";
+    d.series_title[2] = "Trawl fleet, effort and catch";
+    d.series_title[3] = "Longline CPUE and catch";
+    d.QTYPE[1] = "I1";
+    d.QTYPE[2] = "CE";
+    d.QTYPE[3] = "CC";
+    d.series_weight[1] = 1.0;
+    d.series_weight[2] = 0.75;
+    d.series_weight[3] = 1.25;
+    d.obs_weight[2][3] = 0.5;
+    d.obs_weight[3][7] = 2.0;
+    for (int i = 1; i <= 3; ++i) d.npair[i][i] = 5 + i;
+    d.npair[2][1] = d.npair[1][2] = 5;
+    d.npair[3][1] = d.npair[1][3] = 6;
+    d.npair[3][2] = d.npair[2][3] = 7;
+    d.index_corr[1][1] = d.index_corr[2][2] = d.index_corr[3][3] = 1.0;
+    d.index_corr[2][1] = d.index_corr[1][2] = 0.25;
+    d.index_corr[3][1] = d.index_corr[1][3] = -0.5;
+    d.index_corr[3][2] = d.index_corr[2][3] = 0.75;
+  }
+
+  void fill_fit() {
+    taven_run& r = *run;
+    series_data& d = r.data;
+    model_trajectories& tr = r.traj;
+    r.refpts.bmsy = 500.0;
+    r.refpts.fmsy = 0.2;
+    for (int i = 1; i <= 3; ++i) r.refpts.emsy[i] = r.refpts.fmsy / est.q[i];
+    for (int y = 1; y <= 9; ++y) tr.biomass[y] = 1000.0 - 40.0 * (y - 1);
+    for (int y = 1; y <= 8; ++y) {
+      const double bbar = 0.5 * (tr.biomass[y] + tr.biomass[y + 1]);
+      tr.biomass_mean[y] = bbar;
+      const double catch2 = 50.0 + 2.0 * y;
+      const double catch3 = 30.0 + y;
+      const double wobble = 1.0 + 0.05 * (y % 3 - 1);
+      d.catch_obs[2][y] = catch2;
+      d.catch_obs[3][y] = catch3;
+      d.catch_obs[0][y] = catch2 + catch3;
+      d.cpue_obs[1][y] = est.q[1] * bbar * wobble;
+      d.catch_obs[1][y] = d.cpue_obs[1][y];
+      d.cpue_obs[2][y] = est.q[2] * bbar / wobble;
+      d.cpue_obs[3][y] = est.q[3] * bbar * wobble * wobble;
+      tr.f_year[2][y] = catch2 / bbar;
+      tr.f_year[3][y] = catch3 / bbar;
+      tr.f_year[0][y] = (catch2 + catch3) / bbar;
+      tr.catch_est[0][y] = 0.98 * (catch2 + catch3);
+      for (int i = 1; i <= 3; ++i) tr.cpue_est[i][y] = est.q[i] * bbar;
+      tr.surplus_prod[y] = 4.0 * est.msy * (bbar / est.k) * (1.0 - bbar / est.k);
+    }
+    d.cpue_obs[1][3] = -1.0;  // survey missing in 2003
+    d.catch_obs[1][3] = -1.0;
+    d.cpue_obs[1][6] = 0.0;   // a zero survey index in 2006
+    d.catch_obs[1][6] = 0.0;
+    d.catch_obs[2][5] = -1.0;  // the trawl catch of 2005 is missing
+    d.cpue_obs[2][5] = -1.0;
+    d.catch_obs[0][5] = -1.0;
+    tr.cpue_est[2][5] = -1.0;  // no estimated index that year
+
+    fit_diagnostics& diag = r.diag;
+    diag.contrast = 0.32;
+    diag.nearness = 0.875;
+    diag.rsquare[1] = 0.9;
+    diag.rsquare[2] = 0.8;
+    diag.rsquare[3] = 0.7;
+
+    model_result& m = r.results.logistic_result;
+    m.loss = est.loss;
+    m.fprob = -1.0;
+    m.b1k = est.b1k;
+    m.k = est.k;
+    m.q1 = est.q[1];
+    m.emsy = r.refpts.emsy[1];
+    m.msy = est.msy;
+    m.bmsy = 500.0;
+    m.fmsy = 0.2;
+    m.brel = tr.biomass[9] / 500.0;
+    m.frel = tr.f_year[0][8] / 0.2;
+    m.power = 2.0;
+    m.bmsy_k = 0.5;
+    m.ye = 91.12;
+    m.ye_msy = 0.9112;
+    m.aic = -41.2345;
+    m.err = 0;
+  }
+
+  // Turns the run into a catch-conditioned Fox fit whose second model result is filled.
+  void make_fox() {
+    taven_run& r = *run;
+    r.settings.MODELTYPE = "FOX";
+    r.settings.MODELSHAPE = "F";
+    r.settings.MODCONTYPE = "FOXYLD";
+    r.shape.power = 1.001;
+    model_result& m = r.results.second_result;
+    m = r.results.logistic_result;
+    m.fprob = 0.0123;
+    m.b1k = 0.9876;
+    m.k = 1234.5;
+    m.msy = 95.5;
+    m.power = 1.001;
+    m.aic = -43.21;
+    m.err = 35;
+  }
+};
+
+}  // namespace taven::side_files_test

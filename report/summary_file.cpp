@@ -1,0 +1,101 @@
+#include "report/summary_file.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "common/run_clock.hpp"
+#include "common/text_file.hpp"
+
+namespace taven {
+
+namespace {
+
+constexpr std::string_view month_names = "JanFebMarAprMayJunJulAugSepOctNovDec";
+
+// Header labels after "pwr.2", each at its column (the label then ends over its values).
+struct header_label {
+  int column;
+  std::string_view text;
+};
+constexpr header_label header_labels[] = {
+    {71, "b1r.2"},   {85, "emsy.2"},  {99, "k.2"},    {108, "msy.2"},  {121, "q.2"},    {129, "brel.2"},
+    {140, "frel.2"}, {152, "ye.2"},   {158, "aic.2"}, {168, "err.g"},  {179, "pwr.g"},  {189, "b1r.g"},
+    {199, "emsy.g"}, {213, "k.g"},    {222, "msy.g"}, {235, "q.g"},    {243, "brel.g"}, {254, "frel.g"},
+    {267, "ye.g"},   {277, "aic.g"},  {287, "fprob"}, {294, "nstep.g"},
+};
+
+void write_header(text_file& out) {
+  out.a("day month year time inpfile runtype modeltype ssetype err.2").x(5).a("pwr.2");
+  for (const header_label& label : header_labels) out.t(label.column).a(label.text);
+  out.end_line();
+}
+
+// One model block: one blank and the error code as I4, then ten values, each one blank and
+// ES10.3: exponent, B1/K, effort at MSY, K, MSY, q1, B/Bmsy, F/Fmsy, equilibrium yield, AIC_c.
+void write_block(text_file& out, int err, const double (&values)[10]) {
+  out.x(1).i(err, 4);
+  for (double v : values) out.x(1).es(v, 10, 3);
+}
+
+void write_block(text_file& out, const model_result& m) {
+  const double values[10] = {m.power, m.b1k, m.emsy, m.k, m.msy, m.q1, m.brel, m.frel, m.ye, m.aic};
+  write_block(out, m.err, values);
+}
+
+}  // namespace
+
+void append_summary(taven_run& run, int aborted) {
+  const run_settings& s = run.settings;
+  if (s.summary_enabled == 0) return;
+
+  const date_time now = run_date_time();
+  const std::string_view model_text = aborted != 0 ? std::string_view("ABORTED ") : s.MODELTYPE.view();
+
+  const std::string path(run.files.summary_name.trimmed());
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  text_file out;
+  out.open(path, text_file::open_mode::append);
+  if (!existed) write_header(out);
+
+  // Prefix: date, time, input file (right-aligned in 20 columns, or in full when longer), run
+  // type, model text and the objective's three significant letters.
+  const int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
+  out.i(now.day, 2, 2).x(1).a(month_names.substr(static_cast<std::size_t>(month - 1) * 3, 3)).x(1);
+  out.i(now.year, 4).x(1).i(now.hour, 2, 2).i(now.minute, 2, 2).x(1);
+  const std::string_view input_name = run.files.input_name.trimmed();
+  if (input_name.size() <= 20) {
+    out.a(input_name, 20);
+  } else {
+    out.a(input_name);
+  }
+  out.x(1).a(s.runtype.view(), 3).x(1).a(model_text, 8).x(1).a(s.SSETYPE.view().substr(0, 3));
+
+  if (aborted != 0) {
+    // Each "100" and "NA" ends where the field it replaces ends in a regular line.
+    out.x(1);
+    for (int block = 0; block < 2; ++block) {
+      out.x(1).a("100").x(1);
+      for (int v = 0; v < 10; ++v) out.x(8).a("NA").x(1);
+    }
+    out.x(7).a("NA").x(2).a("NA");
+  } else {
+    write_block(out, run.results.logistic_result);
+    const char shape = s.MODELSHAPE[0];
+    if (shape == 'G' || shape == 'F') {
+      write_block(out, run.results.second_result);
+      out.x(1).es(run.results.second_result.fprob, 10, 3).x(3).i(run.controls.nstep, 3);
+    } else {
+      // A logistic run has no second model: a filler block of code 100 and ten values of -1.
+      const double filler[10] = {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0};
+      write_block(out, 100, filler);
+      out.x(1).es(-1.0, 10, 3).x(3).i(-1, 3);
+    }
+  }
+  out.end_line();
+  out.close();
+}
+
+}  // namespace taven

@@ -1,0 +1,20 @@
+// The summary file: one line per run appended to the file `summary_name`, so that runs of many
+// input files can be compared in one table. The file gets a header line of 32 column labels
+// when a run creates it; every data line has 32 blank-separated fields in the same order: the
+// run's date, time, input file, run type, model type and objective, then the logistic model's
+// results, the second model's (generalized, Fox or DELMORA) results, the F-test probability and
+// the integration steps.
+#pragma once
+
+#include "fitrun/taven_run.hpp"
+
+namespace taven {
+
+// Appends the run's line to the summary file. `aborted` nonzero marks a run that ends on a fatal
+// error: its line shows "ABORTED " as the model type, 100 as both error codes and "NA" for every
+// other result. Writes nothing, and creates no file, while `summary_enabled` is 0.
+// Reads the run settings, `input_name`, `summary_name`, `nstep`, the two model results and the
+// run's date and time. A file that cannot be opened or written stops the program (text_file).
+void append_summary(taven_run& run, int aborted);
+
+}  // namespace taven

@@ -1,0 +1,93 @@
+#include "report/summary_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/side_files_test_support.hpp"
+
+namespace taven {
+namespace {
+
+using namespace side_files_test;
+
+// The 1-based column where each blank-separated field of `line` ends.
+std::vector<int> field_ends(const std::string& line) {
+  std::vector<int> ends;
+  for (std::size_t c = 0; c < line.size(); ++c) {
+    if (line[c] != ' ' && (c + 1 == line.size() || line[c + 1] == ' ')) ends.push_back(static_cast<int>(c) + 1);
+  }
+  return ends;
+}
+
+// A logistic run creates the file with its header; a Fox run and an aborted bootstrap run
+// append one line each under the same header.
+TEST(SummaryFile, RunsAppendUnderOneHeader) {
+  fix_run_date();
+  scratch_dir dir;
+  {
+    fit_run logistic(dir);
+    append_summary(*logistic.run, 0);
+  }
+  {
+    fit_run fox(dir);
+    fox.make_fox();
+    fox.run->controls.nstep = 7;
+    append_summary(*fox.run, 0);
+  }
+  {
+    fit_run boot(dir);
+    boot.run->settings.runtype = "BOT";
+    append_summary(*boot.run, 1);
+  }
+  const std::string text = read_file(dir.file("taven.sum"));
+  expect_golden(text, "taven.sum");
+
+  const auto lines = split_lines(text);
+  ASSERT_EQ(lines.size(), 4u);
+  for (const std::string& line : lines) EXPECT_EQ(fields_of(line).size(), 32u) << line;
+  EXPECT_EQ(lines[0].find("day month year time inpfile"), 0u);
+  EXPECT_EQ(lines[1].substr(0, 54), "05 Mar 2006 1345     C:\\runs\\hake.inp FIT LOGISTIC SSE");
+  EXPECT_EQ(lines[3].substr(0, 54), "05 Mar 2006 1345     C:\\runs\\hake.inp BOT ABORTED  SSE");
+
+  // Within the two model blocks every "100" and "NA" of the aborted line ends where the field
+  // it stands for ends in a regular line (fields 9 to 30; 1 to 8 are the prefix).
+  const auto regular = field_ends(lines[1]);
+  const auto aborted = field_ends(lines[3]);
+  ASSERT_EQ(regular.size(), 32u);
+  ASSERT_EQ(aborted.size(), 32u);
+  for (int f = 8; f < 30; ++f) EXPECT_EQ(aborted[f], regular[f]) << "field " << f + 1;
+  const auto fields = fields_of(lines[3]);
+  EXPECT_EQ(fields[8], "100");
+  EXPECT_EQ(fields[19], "100");
+  EXPECT_EQ(fields[31], "NA");
+}
+
+// An input name longer than 20 characters is written in full and moves the later fields right;
+// the line keeps its 32 fields.
+TEST(SummaryFile, LongInputNameIsWrittenInFull) {
+  fix_run_date();
+  scratch_dir dir;
+  fit_run fit(dir);
+  const std::string name = "/home/analyst/stocks/hake/hake-2008.inp";
+  fit.run->files.input_name = name;
+  append_summary(*fit.run, 0);
+  const auto lines = split_lines(read_file(dir.file("taven.sum")));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].substr(0, 17 + name.size()), "05 Mar 2006 1345 " + name);
+  EXPECT_EQ(fields_of(lines[1]).size(), 32u);
+  EXPECT_EQ(lines[1].size(), 301 + name.size() - 20);
+}
+
+TEST(SummaryFile, SwitchOffWritesNothing) {
+  scratch_dir dir;
+  fit_run fit(dir);
+  fit.run->settings.summary_enabled = 0;
+  append_summary(*fit.run, 0);
+  append_summary(*fit.run, 1);
+  EXPECT_FALSE(fs::exists(dir.file("taven.sum")));
+}
+
+}  // namespace
+}  // namespace taven
