@@ -71,9 +71,10 @@ bool parse_non_finite(std::string_view s, bool negative, F& out) {
 }
 
 // A real: [sign] digits [. digits] [exponent], at least one digit in the mantissa; the exponent
-// is E, e, D or d with an optional sign and digits, or a sign and digits without a letter.
+// is E, e, D or d with an optional sign and digits, or, in written reals, a sign and digits
+// without a letter. Written reals may also be NaN, Inf or Infinity.
 template <class F>
-bool parse_real(std::string_view s, F& out, bool non_finite) {
+bool parse_real(std::string_view s, F& out, bool written) {
   const std::size_t n = s.size();
   std::size_t i = 0;
   bool negative = false;
@@ -81,7 +82,7 @@ bool parse_real(std::string_view s, F& out, bool non_finite) {
     negative = s[i] == '-';
     ++i;
   }
-  if (non_finite && parse_non_finite(s.substr(i), negative, out)) return true;
+  if (written && parse_non_finite(s.substr(i), negative, out)) return true;
 
   const std::size_t mantissa_start = i;
   // Decimal position of the leading significant digit, to tell overflow from underflow.
@@ -120,7 +121,7 @@ bool parse_real(std::string_view s, F& out, bool non_finite) {
     const char c = s[i];
     if (c == 'e' || c == 'E' || c == 'd' || c == 'D')
       ++i;
-    else if (c != '+' && c != '-')
+    else if (!written || (c != '+' && c != '-'))
       return false;
     exponent_start = i;
     bool exponent_negative = false;
@@ -310,10 +311,10 @@ bool store(const read_item& item, std::size_t k, const value_scanner::token& t,
       return !t.quoted && parse_int(t.text, static_cast<std::int32_t*>(item.target())[k]);
     case read_item::kind::real64:
       return !t.quoted &&
-             parse_real(t.text, static_cast<double*>(item.target())[k], options.non_finite_reals);
+             parse_real(t.text, static_cast<double*>(item.target())[k], options.written_reals);
     case read_item::kind::real32:
       return !t.quoted &&
-             parse_real(t.text, static_cast<float*>(item.target())[k], options.non_finite_reals);
+             parse_real(t.text, static_cast<float*>(item.target())[k], options.written_reals);
     case read_item::kind::fixed:
       assign_text(static_cast<char*>(item.target()), item.length(), t.text);
       return true;

@@ -21,10 +21,11 @@
 //   - An integer (32 bits) is an optional sign and digits.
 //   - A real is an optional sign, digits with an optional decimal point (at least one digit),
 //     and an optional exponent: a letter E or D in either case with an optional sign and digits
-//     ("1d-8", "6d0", "1.0D7", "2.5e+3"), or a sign and digits straight after the digits
-//     ("1.00000000-120", as the writers put three-digit exponents). A value beyond the range of
-//     the real is a bad value; one too small for it reads as zero. NaN, Inf and Infinity (any
-//     case, with a sign) are read only where a reader allows them (set_non_finite_reals).
+//     ("1d-8", "6d0", "1.0D7", "2.5e+3"). A value beyond the range of the real is a bad value;
+//     one too small for it reads as zero. Files that this system's own writers produce may also
+//     hold NaN, Inf and Infinity (any case, with a sign) and exponents without a letter, a sign
+//     and digits straight after the digits ("1.00000000-120", as the writers put three-digit
+//     exponents); a reader of such a file allows them with set_written_reals.
 //   - A value that does not fit its item's type (text or a quoted value where a number is
 //     needed, "1.5" for an integer, a bad repeat count) is a bad value.
 //
@@ -122,7 +123,9 @@ class read_item {
 
 // Syntax switches of a read.
 struct read_options {
-  bool non_finite_reals = false;  // accept NaN, Inf and Infinity as reals
+  // Accept reals as the system's writers write them: NaN, Inf, Infinity and exponents without
+  // a letter ("1.00000000-120").
+  bool written_reals = false;
 };
 
 // Reads the values of `items` from `text` (a line read as text, usually its first 80
@@ -169,9 +172,9 @@ class free_form_reader {
   // Number of lines read so far (the number of the last line read; 0 before the first).
   long line_number() const { return line_number_; }
 
-  // Accept NaN, Inf and Infinity in real values of this reader's free-form reads (off by
-  // default; the BIO file reader turns it on since its writer may write them).
-  void set_non_finite_reals(bool on) { options_.non_finite_reals = on; }
+  // Accept reals as the system's writers write them (NaN, Inf, Infinity, exponents without a
+  // letter) in this reader's free-form reads: off by default; the BIO file reader turns it on.
+  void set_written_reals(bool on) { options_.written_reals = on; }
 
   // The next whole line, without its line end. False at the end of the file (or when nothing is
   // open). The view stays valid until the next read. A read error of the file is a fatal stop

@@ -35,9 +35,7 @@ TEST(FreeFormReader, RealsIncludingDExponentsAndLetterlessExponents) {
       {"1.0D+7", true, 1e7},
       {"2.5e3", true, 2500.0},
       {"2.5E-3", true, 0.0025},
-      {"1.00000000-120", true, 1e-120},
-      {"-1.5+100", true, -1.5e100},
-      {"4-3", true, 4e-3},
+      {"1.00000000-120", false, 0},  // only in files of the system's own writers
       {"1e-400", true, 0.0},
       {"0.000001e-320", true, 0.0},
       {"1e400", false, 0},
@@ -74,9 +72,18 @@ TEST(FreeFormReader, RealsIncludingDExponentsAndLetterlessExponents) {
       }
     }
   }
+}
+
+TEST(FreeFormReader, WrittenRealsOnlyWhenAllowed) {
+  const read_options written{true};
+  double a = 0, b = 0, c = 0;
+  ASSERT_TRUE(read_from_text(written, "1.00000000-120 -1.5+100 4-3", a, b, c));
+  EXPECT_DOUBLE_EQ(a, 1e-120);
+  EXPECT_DOUBLE_EQ(b, -1.5e100);
+  EXPECT_DOUBLE_EQ(c, 4e-3);
+  EXPECT_EQ(read_from_text(written, "1.0-", a).failure, read_failure::bad_value);
   // The letterless exponent reads exactly like the same number with E.
-  double a = 0, b = 0;
-  ASSERT_TRUE(read_from_text("1.23456789-120 1.23456789E-120", a, b));
+  ASSERT_TRUE(read_from_text(written, "1.23456789-120 1.23456789E-120", a, b));
   EXPECT_EQ(a, b);
 }
 
@@ -89,7 +96,7 @@ TEST(FreeFormReader, SinglePrecisionItemsAreReadAsSinglePrecision) {
   EXPECT_EQ(read_from_text("1e39", value).failure, read_failure::bad_value);
 }
 
-TEST(FreeFormReader, NonFiniteRealsOnlyWhenAllowed) {
+TEST(FreeFormReader, NonFiniteWrittenRealsOnlyWhenAllowed) {
   double a = 0, b = 0, c = 0;
   const read_options allow{true};
   ASSERT_TRUE(read_from_text(allow, "NaN Infinity -inf", a, b, c));
@@ -101,7 +108,7 @@ TEST(FreeFormReader, NonFiniteRealsOnlyWhenAllowed) {
 
   free_form_reader in;
   in.open_text("1.5 NaN\n");
-  in.set_non_finite_reals(true);
+  in.set_written_reals(true);
   ASSERT_TRUE(in.read(a, b));
   EXPECT_TRUE(std::isnan(b));
 }
@@ -440,6 +447,7 @@ TEST_F(FreeFormFile, ReadsAWindowsFileWithLongRecordsLikeAnLfFile) {
   const std::string path = write("trials.bio", "Title line\r\n" + record + "\r\n7\r\n");
   free_form_reader in;
   in.open(path);
+  in.set_written_reals(true);
   EXPECT_EQ(in.path(), path);
   fixed_text<110> title;
   ASSERT_TRUE(in.read_line(title));

@@ -34,7 +34,9 @@ void resolve_file_names(taven_run& run) {
   std::string name;
   if (!run.args.empty()) {
     name = run.args[0].substr(0, file_name_length);
-    if (name == "/help" || name == "-help" || name == "--help") {
+    // The argument is a blank-padded field: trailing blanks do not count, case does.
+    const std::string_view word = trim_right(name);
+    if (word == "/help" || word == "-help" || word == "--help") {
       write_help_and_sample(con);
       stop_program(exit_normal);
     }

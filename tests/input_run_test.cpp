@@ -112,7 +112,7 @@ const std::string help_text =
 
 TEST_F(TavenInput, HelpWritesTheSampleFileWhichReadsBack) {
   const std::string golden = read_file(std::string(TAVEN_TEST_DATA) + "/input/sample.inp");
-  for (const char* help : {"--help", "/help", "-help"}) {
+  for (const char* help : {"--help", "/help", "-help", "-help  "}) {
     SCOPED_TRACE(help);
     fs::remove_all(dir_);
     fs::create_directory(dir_);
