@@ -164,9 +164,10 @@ void FIT(taven_run& run, int& restart_count, int& iteration_count, int& status, 
     for (int i = 1; i <= nseries; ++i) ref.emsy[i] = ref.fmsy / q[i];
 
     // Convergence: the run ended at the best loss within eps_restart. Two runs that both end at
-    // a loss of exactly 0 agree as well.
+    // a loss of exactly 0 agree as well (the quotient would be 0/0); infinite or NaN losses never
+    // agree.
     const double last = simplex.vertex_loss[1];
-    const double r = last == best_loss ? 0.0 : 2.0 * std::fabs(last - best_loss) / (last + best_loss);
+    const double r = last == 0.0 && best_loss == 0.0 ? 0.0 : 2.0 * std::fabs(last - best_loss) / (last + best_loss);
     if (r < controls.eps_restart) {
       ++streak;
     } else {

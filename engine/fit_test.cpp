@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "common/random.hpp"
@@ -205,6 +206,23 @@ TEST(Fit, RestartsEndingAtZeroLossConverge) {
     EXPECT_EQ(est.loss, 0.0);
     EXPECT_EQ(fx.run.controls.max_restarts, 1000 * r.required);
   }
+}
+
+// Only a loss of 0 is taken as agreeing with itself; restarts that all end at an infinite loss
+// never count as a convergence. With required = 1 (nconv 2) and every run capped at MXITER, the
+// fifth capped run would otherwise accept the fit.
+TEST(Fit, RestartsEndingAtAnInfiniteLossDoNotConverge) {
+  run_fixture fx;
+  exact_data(fx.run, "SSE");
+  fx.run.data.catch_obs[1][1] = std::numeric_limits<double>::infinity();
+  fx.run.controls.nconv = 2;
+  fx.run.controls.MXITER = 0;
+  fit_estimates est;
+  est.b1k = 0.9, est.msy = 100, est.k = 1000, est.q[1] = 0.05;
+  FIT(fx.run, est);
+  EXPECT_EQ(est.loss, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(est.error_code, 1);
+  EXPECT_EQ(est.restart_count, 1000);
 }
 
 TEST(Fit, RunsStoppedAtTheIterationLimitEndAtTheRestartLimit) {

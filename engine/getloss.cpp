@@ -81,7 +81,7 @@ void GETLOSS(taven_run& run, double& loss, double b1k, const double* q) {
       }
       diag.resid[j][y] = r;
       const double w = data.series_weight[j] * data.obs_weight[j][y];
-      const double t = type == loss_type::LAV ? w * std::fabs(r) : w * r * r;
+      const double t = type == loss_type::LAV ? w * std::fabs(r) : w * (r * r);
       diag.loss_series[j] += t;
       loss += t;
     }
@@ -97,7 +97,7 @@ void GETLOSS(taven_run& run, double& loss, double b1k, const double* q) {
 
   if (b1k > 1.0) {
     const double l = std::log(b1k);
-    diag.loss_penalty = type == loss_type::LAV ? b1k_weight * std::fabs(l) : b1k_weight * l * l;
+    diag.loss_penalty = type == loss_type::LAV ? b1k_weight * std::fabs(l) : b1k_weight * (l * l);
   }
   loss += diag.loss_penalty;
 
@@ -112,7 +112,7 @@ void GETLOSS(taven_run& run, double& loss, double b1k, const double* q) {
     int n = 0;
     for (int y = 1; y <= nyears; ++y) {
       const double r = diag.resid[j][y];
-      const double t = data.series_weight[j] * data.obs_weight[j][y] * r * r;
+      const double t = data.series_weight[j] * data.obs_weight[j][y] * (r * r);
       if (t > eps) terms[++n] = t;
     }
     if (run.settings.verbosity > 3) run.con.free_line(" NOTE: N residuals for robust objective funcion:", n);

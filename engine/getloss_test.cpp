@@ -45,6 +45,25 @@ TEST_F(Getloss, LavAndSseTerms) {
   EXPECT_NEAR(loss(), 0.5, 1e-12);
 }
 
+// A term is the weight times the squared residual, w (r^2), not (w r) r: the two differ in the
+// last bit for these values, and the fit's results depend on it.
+TEST_F(Getloss, TermsWeightTheSquaredResidual) {
+  years(1);
+  test_fixtures::add_series(run, "CE", {1.0}, {120.0}, 0.7);
+  run.traj.catch_est[1][1] = 100.0;
+  run.controls.b1k_penalty_weight = 0.7;
+  const double r = std::log((120.0 + 1e-50) / (100.0 + 1e-50));
+  const double l = std::log(1.2);
+  ASSERT_NE(0.7 * r * r, 0.7 * (r * r));
+  ASSERT_NE(0.7 * l * l, 0.7 * (l * l));
+  for (const char* type : {"SSE", "LMS"}) {
+    run.settings.SSETYPE = type;
+    loss(1.2);
+    EXPECT_EQ(run.diag.loss_series[1], 0.7 * (r * r)) << type;
+    EXPECT_EQ(run.diag.loss_penalty, 0.7 * (l * l)) << type;
+  }
+}
+
 TEST_F(Getloss, MissingYearContributesNothing) {
   years(2);
   test_fixtures::add_series(run, "CE", {1.0, 1.0}, {100.0, -1.0});

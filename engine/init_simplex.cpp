@@ -166,7 +166,10 @@ void INIT_Y(taven_run& run) {
   const int verbosity = run.settings.verbosity;
   if (verbosity > 3) run.con.a(" Evaluating objective-function vector for simplex.").end_line();
   const objective_fn objective = select_objective(run.settings.MODCONTYPE);
-  if (objective == nullptr) fatal_stop("Fatal: bad MODCONTYPE in subroutine INIT_Y");
+  if (objective == nullptr) {
+    run.con.free_line("Fatal: bad MODCONTYPE in subroutine INIT_Y");
+    stop_program(exit_fatal);
+  }
 
   simplex_state& simplex = run.simplex;
   const int nparams = run.bounds.nparams;
