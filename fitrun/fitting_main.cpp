@@ -11,6 +11,7 @@
 #include "engine/guess.hpp"
 #include "engine/model_results.hpp"
 #include "engine/series_summaries.hpp"
+#include "fitrun/closing_message.hpp"
 #include "fitrun/read_data.hpp"
 #include "report/fit_results.hpp"
 #include "report/rdat_fit.hpp"
@@ -61,30 +62,6 @@ void refuse_unbuilt_estimation(const taven_run& run) {
     fatal_stop(std::string(" FATAL: This build of TAVEN does not do bootstrap runs (run type BOT) yet") + available);
   if (!(s.MODELTYPE == "LOGISTIC"))
     fatal_stop(" FATAL: This build of TAVEN does not fit the " + s.MODELTYPE.str() + " model type yet" + available);
-}
-
-// The closing message on the screen: the first of the negative-correlation warning, the
-// constraint warning, the shape-range warning and (at verbosity above 0) the normal-end note.
-void closing_message(taven_run& run, int neg_corr, int error_code) {
-  console& con = run.con;
-  const std::string_view report = run.files.report_name.trimmed();
-  if (neg_corr == 1) {
-    con.end_line();
-    con.a("WARNING: Negative correlation(s) detected among data series.").end_line();
-    con.t(10).a("See output file").x(1).a(report).x(1).a(" for more information.").end_line();
-  } else if (error_code >= 1 && error_code <= 39) {
-    con.end_line();
-    con.a("WARNING: At least one parameter estimate is at or near a constraint.").end_line();
-    con.x(9).a("Solution may be trivial--examine output file").x(1).a(report).x(1).a("carefully.").end_line();
-  } else if (error_code == status_shape_at_min || error_code == status_shape_at_max) {
-    con.end_line();
-    con.a("WARNING: Minimum SSE found at lowest or highest Bmsy/K in user range.").end_line();
-    con.x(9).a("This is not a true minimum. Examine output file").x(1).a(report).x(1).a("carefully.").end_line();
-  } else if (run.settings.verbosity > 0) {
-    con.end_line();
-    con.a("NOTE: TAVEN ended normally.").end_line();
-    con.a("Output file: ").a(report).end_line();
-  }
 }
 
 }  // namespace
@@ -147,7 +124,7 @@ void fitting_main(taven_run& run, int argc, char** argv) {
   // Printer reset: form feed, escape, "E".
   if (s.printer_control == 1) run.report.fit_report.free_line("\f\x1b" "E");
   run.report.fit_report.close();
-  closing_message(run, neg_corr, est.error_code);
+  closing_message(con, run.files.report_name.trimmed(), neg_corr, est.error_code, s.verbosity);
   append_summary(run, 0);
 }
 
