@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the test build (AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+# The benchmark programs are built too, so that they keep compiling; they are not run here.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/tools/setup.sh" test
-cmake -S "$top" -B "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEN_TESTS=ON -DTAVEN_SANITIZE=ON >/dev/null
+cmake -S "$top" -B "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEN_TESTS=ON -DTAVEN_SANITIZE=ON -DTAVEN_BENCH=ON >/dev/null
 cmake --build "$top/build/test" -j "$(nproc)"
 cd "$top/build/test"
 ctest --output-on-failure -j "$(nproc)" </dev/null

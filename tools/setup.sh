@@ -6,7 +6,7 @@ need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for pkg in g++ cmake make; do have_pkg "$pkg" || need+=("$pkg"); done
 if [ "${1:-build}" = test ]; then
-  for pkg in libgtest-dev libgmock-dev r-base-core; do have_pkg "$pkg" || need+=("$pkg"); done
+  for pkg in libgtest-dev libgmock-dev libbenchmark-dev r-base-core; do have_pkg "$pkg" || need+=("$pkg"); done
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"
