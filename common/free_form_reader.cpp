@@ -453,9 +453,7 @@ read_status free_form_reader::read_items(std::span<const read_item> items) {
 }
 
 void free_form_reader::fail(const char* action) {
-  const int err = errno;
-  std::string message = " FATAL: Cannot " + std::string(action) + " file " + path_;
-  if (err != 0) message += ": " + std::string(std::strerror(err));
+  const std::string message = file_failure_message(action, path_, errno);
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;

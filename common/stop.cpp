@@ -1,9 +1,17 @@
 #include "common/stop.hpp"
 
+#include <cstring>
+
 namespace taven {
 
 void stop_program(int status, std::string_view message) {
   throw program_stop{status, std::string(message)};
+}
+
+std::string file_failure_message(std::string_view action, std::string_view path, int err) {
+  std::string message = " FATAL: Cannot " + std::string(action) + " file " + std::string(path);
+  if (err != 0) message += ": " + std::string(std::strerror(err));
+  return message;
 }
 
 }  // namespace taven

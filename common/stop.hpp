@@ -26,4 +26,8 @@ struct program_stop {
 // Shorthand for a fatal stop with its message.
 [[noreturn]] inline void fatal_stop(std::string_view message) { stop_program(exit_fatal, message); }
 
+// The message of a file operation that failed: " FATAL: Cannot <action> file <path>", with
+// ": <reason>" after it when the system gave one (`err`, the errno of the failure, not 0).
+std::string file_failure_message(std::string_view action, std::string_view path, int err);
+
 }  // namespace taven

@@ -1,7 +1,6 @@
 #include "common/text_file.hpp"
 
 #include <cerrno>
-#include <cstring>
 
 #include "common/stop.hpp"
 
@@ -51,9 +50,7 @@ void text_file::emit_line(std::string_view line) {
 }
 
 void text_file::fail(const char* action) {
-  const int err = errno;
-  std::string message = " FATAL: Cannot " + std::string(action) + " file " + path_;
-  if (err != 0) message += ": " + std::string(std::strerror(err));
+  const std::string message = file_failure_message(action, path_, errno);
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;

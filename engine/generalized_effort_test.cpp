@@ -8,35 +8,14 @@
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
-
 // Effort-conditioned generalized model with one "CE" series and wide bounds.
 struct GeneralizedEffort : ::testing::Test {
-  run_fixture fx;
+  test_fixtures::objective_run fx{"GENGRID", "EFT"};
   taven_run& run = fx.run;
-  double params[max_params + 1] = {};
 
-  void SetUp() override {
-    test_fixtures::set_model(run, "GENGRID", "EFT", "SSE");
-    test_fixtures::set_controls(run);
-    run.bounds.k_min = 1;
-    run.bounds.k_max = 1e9;
-    run.bounds.msy_min = 1e-3;
-    run.bounds.msy_max = 1e8;
-  }
-  void data(const std::vector<double>& effort) {
-    test_fixtures::set_years(run, 2000, static_cast<int>(effort.size()));
-    test_fixtures::add_series(run, "CE", effort, std::vector<double>(effort.size(), 1.0));
-  }
+  void data(const std::vector<double>& effort) { fx.effort_series(effort); }
   double evaluate(objective_fn objective, double b1k, double msy, double k, double q) {
-    run.bounds.nparams = 4;
-    run.bounds.qmin[1] = 1e-9;
-    run.bounds.qmax[1] = 1e3;
-    params[1] = b1k;
-    params[2] = msy;
-    params[3] = k;
-    params[4] = q;
-    return objective(run, params);
+    return fx.evaluate(objective, b1k, msy, k, {q});
   }
 };
 

@@ -23,6 +23,29 @@ void caution(taven_run& run, std::string_view what, double average, int line, do
   con.es(guess, 9, 2).a(".").end_line();
 }
 
+// The MSY or K guess (parameter j, input line `line`). An absent one takes the program's guess,
+// whose second guess is then drawn anew between 0.5 and 1.5 times itself. A given one below `low`
+// or above `high` is cautioned about when verbosity is above 0 (above 2 the run then waits for a
+// key); `too_low` and `too_high` name the caution.
+void fill_or_check_guess(taven_run& run, int j, double& guess, double& guess2, int line, double average_catch,
+                         double low, std::string_view too_low, double high, std::string_view too_high) {
+  if (std::fabs(guess) <= eps) {
+    run.bounds.guess_given[j] = 0;
+    guess = guess2;
+    guess2 = (0.5 + random_uniform(run.rng)) * guess2;
+  } else if (run.settings.verbosity > 0) {
+    bool cautioned = true;
+    if (low > guess) {
+      caution(run, too_low, average_catch, line, guess);
+    } else if (guess > high) {
+      caution(run, too_high, average_catch, line, guess);
+    } else {
+      cautioned = false;
+    }
+    if (cautioned && run.settings.verbosity > 2) pause_for_key(run.con);
+  }
+}
+
 // The q guesses, second guesses or bounds of every series: a label, then ES9.3 values after two
 // blanks, at most ten to a line.
 void q_line(taven_run& run, std::string_view label, const double* values) {
@@ -152,39 +175,13 @@ void GUESS(taven_run& run) {
     if (verbosity > 2) pause_for_key(con);
   }
 
-  // 8. MSY.
-  if (std::fabs(bounds.msy_guess) <= eps) {
-    bounds.guess_given[2] = 0;
-    bounds.msy_guess = bounds.msy_guess2;
-    bounds.msy_guess2 = (0.5 + random_uniform(run.rng)) * bounds.msy_guess2;
-  } else if (verbosity > 0) {
-    bool cautioned = true;
-    if (average_catch / 5.0 > bounds.msy_guess) {
-      caution(run, "MSY seems too low", average_catch, 15, bounds.msy_guess);
-    } else if (bounds.msy_guess > 8.0 * average_catch) {
-      caution(run, "MSY seems too high", average_catch, 15, bounds.msy_guess);
-    } else {
-      cautioned = false;
-    }
-    if (cautioned && verbosity > 2) pause_for_key(run.con);
-  }
+  // 8. MSY: cautioned below a fifth of the average catch or above 8 times it.
+  fill_or_check_guess(run, 2, bounds.msy_guess, bounds.msy_guess2, 15, average_catch, average_catch / 5.0,
+                      "MSY seems too low", 8.0 * average_catch, "MSY seems too high");
 
-  // 9. K.
-  if (std::fabs(bounds.k_guess) <= eps) {
-    bounds.guess_given[3] = 0;
-    bounds.k_guess = bounds.k_guess2;
-    bounds.k_guess2 = (0.5 + random_uniform(run.rng)) * bounds.k_guess2;
-  } else if (verbosity > 0) {
-    bool cautioned = true;
-    if (2.0 * average_catch > bounds.k_guess) {
-      caution(run, "K seems too low", average_catch, 16, bounds.k_guess);
-    } else if (bounds.k_guess > 100.0 * average_catch) {
-      caution(run, "K seems too high", average_catch, 16, bounds.k_guess);
-    } else {
-      cautioned = false;
-    }
-    if (cautioned && verbosity > 2) pause_for_key(run.con);
-  }
+  // 9. K: cautioned below twice the average catch or above 100 times it.
+  fill_or_check_guess(run, 3, bounds.k_guess, bounds.k_guess2, 16, average_catch, 2.0 * average_catch,
+                      "K seems too low", 100.0 * average_catch, "K seems too high");
 
   // 10. Absent q guesses take the data-derived value, which the bounds above already bracket.
   for (int i = 1; i <= nseries; ++i) {

@@ -9,8 +9,6 @@
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
-
 // dB/dt = r B (1 - B/K) - F B over one year by classical Runge-Kutta in many small steps, with
 // the mean biomass as a second state, dI/dt = B. Written apart from the model's closed form so
 // that the two can be compared.
@@ -34,35 +32,13 @@ void integrate_logistic_year(double b0, double r, double k, double f, double& b_
 
 // One "CE" series; the vector B1/K, MSY, K, q with wide bounds.
 struct LogisticEffort : ::testing::Test {
-  run_fixture fx;
+  test_fixtures::objective_run fx{"LOGISTIC", "EFT"};
   taven_run& run = fx.run;
-  double params[max_params + 1] = {};
 
-  void SetUp() override {
-    test_fixtures::set_model(run, "LOGISTIC", "EFT", "SSE");
-    test_fixtures::set_controls(run);
-    run.bounds.k_min = 1;
-    run.bounds.k_max = 1e9;
-    run.bounds.msy_min = 1e-3;
-    run.bounds.msy_max = 1e8;
-  }
-  // Effort per year of series 1 ("CE", catches 1 so every year is observed), more series by hand.
-  void data(const std::vector<double>& effort) {
-    test_fixtures::set_years(run, 2000, static_cast<int>(effort.size()));
-    test_fixtures::add_series(run, "CE", effort, std::vector<double>(effort.size(), 1.0));
-  }
+  // Effort per year of series 1 (see effort_series), more series by hand.
+  void data(const std::vector<double>& effort) { fx.effort_series(effort); }
   double evaluate(double b1k, double msy, double k, std::initializer_list<double> q) {
-    run.bounds.nparams = run.data.nseries + 3;
-    for (int i = 1; i <= run.data.nseries; ++i) {
-      run.bounds.qmin[i] = 1e-9;
-      run.bounds.qmax[i] = 1e3;
-    }
-    params[1] = b1k;
-    params[2] = msy;
-    params[3] = k;
-    int j = 4;
-    for (double v : q) params[j++] = v;
-    return logistic_effort_objective(run, params);
+    return fx.evaluate(logistic_effort_objective, b1k, msy, k, q);
   }
 };
 

@@ -2,39 +2,28 @@
 #include <cmath>
 
 #include "engine/generalized_step.hpp"
-#include "engine/getloss.hpp"
+#include "engine/objective_frame.hpp"
 #include "engine/objectives.hpp"
-#include "engine/series_kind.hpp"
-#include "engine/unpack_and_penalize.hpp"
 
 namespace taven {
 
-namespace {
-constexpr double eps = 4.440892098500626e-16;  // 2^-51
-}
-
 double PRODG2(taven_run& run, const double* params) {
   double penalty = 0.0;
-  unpack_and_penalize(run, params, penalty);
-  if (penalty > 0.0) return penalty;
+  if (penalized(run, params, penalty)) return penalty;
   guard_exponent(run.shape.power);
 
   const series_data& data = run.data;
   model_trajectories& traj = run.traj;
   const trial_params& trial = run.eval.trial;
   int* f_at_max = run.eval.f_at_max;
-  const int nseries = data.nseries;
   const int nstep = run.controls.nstep;
   const int verbosity = run.settings.verbosity;
   const bool bootstrap = run.settings.runtype == "BOT";
   const double f_max = run.controls.f_max;
   const double eps_effort = run.controls.eps_effort;
   line_builder& con = run.con;
-
-  series_kind kinds[max_series + 1];
-  for (int j = 1; j <= nseries; ++j) kinds[j] = kind_of(data.QTYPE[j]);
-
-  traj.biomass[1] = trial.b1k * trial.k;
+  series_kinds kinds;
+  start_years(run, kinds);
   for (int y = 0; y <= max_years; ++y) f_at_max[y] = 0;
 
   const double n = run.shape.power;
@@ -42,7 +31,7 @@ double PRODG2(taven_run& run, const double* params) {
   for (int y = 1; y <= data.nyears; ++y) {
     const double b = traj.biomass[y];
     const double c = data.catch_obs[0][y];
-    const bool ended = f_at_max[y - 1] == 1 || b < eps;
+    const bool ended = f_at_max[y - 1] == 1 || b < zero_threshold;
 
     double f = 0.0;
     generalized_year year;  // the last integration of the year
@@ -52,16 +41,11 @@ double PRODG2(taven_run& run, const double* params) {
       f = f_max;
       traj.catch_est[0][y] = 0.0;
     } else {
-      if (std::fabs(c) >= eps) {
-        for (int j = 1; j <= nseries; ++j) {
-          f += data.effort_obs[j][y] > 0.0 ? trial.q[j] * data.effort_obs[j][y] : data.catch_obs[j][y] / b;
-        }
-        if (f > f_max) f = 0.95 * f_max;
-      }
+      if (std::fabs(c) >= zero_threshold) f = starting_f(data, trial, y, b, f_max);
       // Adjust F by the ratio of observed to model catch until they agree.
       for (int k = 1; k <= 750; ++k) {
         year = integrate_generalized_year(b, f, trial.k, a, n, nstep);
-        if (std::fabs(c) < eps) {
+        if (std::fabs(c) < zero_threshold) {
           traj.catch_est[0][y] = 0.0;
           break;
         }
@@ -70,7 +54,7 @@ double PRODG2(taven_run& run, const double* params) {
         if (2.0 * std::fabs(c - chat) / (chat + c) < eps_effort) break;
 
         const double f_prev = f;
-        if (chat < eps) {
+        if (chat < zero_threshold) {
           f = f_max;
         } else if (k < 250) {
           f = f_prev * c / chat;
@@ -98,27 +82,12 @@ double PRODG2(taven_run& run, const double* params) {
 
     traj.biomass_mean[y] = ended ? 0.0 : year.sum_mean / nstep;
     traj.f_year[0][y] = f;
-    for (int j = 1; j <= nseries; ++j) {
-      if (!carries_catch(kinds[j])) continue;
-      if (std::fabs(data.effort_obs[j][y]) < eps || std::fabs(c) < eps) {
-        traj.effort_est[j][y] = 0.0;
-        traj.f_year[j][y] = 0.0;
-        traj.catch_est[j][y] = 0.0;
-      } else {
-        const double share = data.catch_obs[j][y] / c;
-        traj.catch_est[j][y] = f_at_max[y] == 1 ? share * traj.catch_est[0][y] : data.catch_obs[j][y];
-        traj.f_year[j][y] = share * f;
-        traj.effort_est[j][y] = traj.f_year[j][y] / trial.q[j];
-      }
-    }
+    split_observed_catch(data, traj, trial, kinds, y, c, f, f_at_max[y] == 1);
     traj.biomass[y + 1] = f_at_max[y] == 1 ? 0.0 : year.b_end;
     traj.surplus_prod[y] = traj.biomass[y + 1] - b + c;
   }
 
-  double loss = 0.0;
-  GETLOSS(run, loss, trial.b1k, trial.q);
-  if (loss < 0.0) loss = 1e29;
-  return loss;
+  return scored_loss(run, 1e29);
 }
 
 }  // namespace taven

@@ -9,35 +9,14 @@
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
-
 // Catch-conditioned generalized model; bounds wide enough for every vector below.
 struct Prodg2 : ::testing::Test {
-  run_fixture fx;
+  test_fixtures::objective_run fx{"GENGRID", "YLD"};
   taven_run& run = fx.run;
-  double params[max_params + 1] = {};
 
-  void SetUp() override {
-    test_fixtures::set_model(run, "GENGRID", "YLD", "SSE");
-    test_fixtures::set_controls(run);
-    run.bounds.k_min = 1;
-    run.bounds.k_max = 1e9;
-    run.bounds.msy_min = 1e-3;
-    run.bounds.msy_max = 1e8;
-  }
   double evaluate(objective_fn objective, double b1k, double msy, double k, std::initializer_list<double> q) {
     sum_year_catch(run);
-    run.bounds.nparams = run.data.nseries + 3;
-    for (int i = 1; i <= run.data.nseries; ++i) {
-      run.bounds.qmin[i] = 1e-9;
-      run.bounds.qmax[i] = 1e3;
-    }
-    params[1] = b1k;
-    params[2] = msy;
-    params[3] = k;
-    int j = 4;
-    for (double v : q) params[j++] = v;
-    return objective(run, params);
+    return fx.evaluate(objective, b1k, msy, k, q);
   }
 };
 

@@ -1,36 +1,26 @@
 // The logistic model conditioned on catch ("LOGYLD").
 #include <cmath>
 
-#include "engine/getloss.hpp"
+#include "engine/logistic_step.hpp"
+#include "engine/objective_frame.hpp"
 #include "engine/objectives.hpp"
-#include "engine/series_kind.hpp"
-#include "engine/unpack_and_penalize.hpp"
 
 namespace taven {
 
-namespace {
-constexpr double eps = 4.440892098500626e-16;  // 2^-51
-}
-
 double PRODL2(taven_run& run, const double* params) {
   double penalty = 0.0;
-  unpack_and_penalize(run, params, penalty);
-  if (penalty > 0.0) return penalty;
+  if (penalized(run, params, penalty)) return penalty;
 
   const series_data& data = run.data;
   model_trajectories& traj = run.traj;
   const trial_params& trial = run.eval.trial;
   int* f_at_max = run.eval.f_at_max;
-  const int nseries = data.nseries;
   const int verbosity = run.settings.verbosity;
   const double f_max = run.controls.f_max;
   const double eps_effort = run.controls.eps_effort;
   line_builder& con = run.con;
-
-  series_kind kinds[max_series + 1];
-  for (int j = 1; j <= nseries; ++j) kinds[j] = kind_of(data.QTYPE[j]);
-
-  traj.biomass[1] = trial.b1k * trial.k;
+  series_kinds kinds;
+  start_years(run, kinds);
   for (int y = 0; y <= max_years; ++y) f_at_max[y] = 0;
 
   const double r = 4.0 * trial.msy / trial.k;
@@ -46,17 +36,12 @@ double PRODL2(taven_run& run, const double* params) {
     if (f_at_max[y - 1] == 1) {
       f_at_max[y] = 1;
       f = f_max;
-    } else if (std::fabs(c) < eps) {
+    } else if (std::fabs(c) < zero_threshold) {
       f = 0.0;
       no_catch = true;
       if (verbosity > 3) con.free_line(" Branching for F=0 in", data.year[y]);
     } else {
-      double f0 = 0.0;
-      for (int j = 1; j <= nseries; ++j) {
-        f0 += data.effort_obs[j][y] > 0.0 ? trial.q[j] * data.effort_obs[j][y] : data.catch_obs[j][y] / b;
-      }
-      if (f0 > f_max) f0 = 0.95 * f_max;
-
+      const double f0 = starting_f(data, trial, y, b, f_max);
       if (std::fabs(r - f0) <= 1e-8) {
         // At F = r the catch equation reads C = (F / beta) ln(1 + beta B).
         f = c * beta / std::log(1.0 + beta * b);
@@ -104,35 +89,18 @@ double PRODL2(taven_run& run, const double* params) {
 
     const double alpha = r - f;
     const double e = alpha < 120.0 ? std::exp(alpha) : 1e30;
-    if (f_at_max[y] == 1 || std::fabs(f) < eps) {
+    if (f_at_max[y] == 1 || std::fabs(f) < zero_threshold) {
       // The model does not take the observed catch: mean biomass and catch in closed form.
-      traj.biomass_mean[y] = std::fabs(alpha) <= 1e-8 ? (1.0 / beta) * std::log(1.0 + beta * b)
-                                                       : (1.0 / beta) * std::log(((e - 1.0) * beta * b + alpha) / alpha);
+      traj.biomass_mean[y] = std::fabs(alpha) <= 1e-8 ? logistic_year_mean_at_r(b, beta) : logistic_year_mean(b, alpha, e, beta);
       traj.catch_est[0][y] = f > 0.0 ? f * traj.biomass_mean[y] : 0.0;
     }
+    split_observed_catch(data, traj, trial, kinds, y, c, f, f_at_max[y] == 1);
 
-    for (int j = 1; j <= nseries; ++j) {
-      if (!carries_catch(kinds[j])) continue;
-      if (std::fabs(data.effort_obs[j][y]) < eps || std::fabs(c) < eps) {
-        traj.f_year[j][y] = 0.0;
-        traj.effort_est[j][y] = 0.0;
-        traj.catch_est[j][y] = 0.0;
-      } else {
-        const double share = data.catch_obs[j][y] / c;
-        traj.catch_est[j][y] = f_at_max[y] == 0 ? data.catch_obs[j][y] : share * traj.catch_est[0][y];
-        traj.f_year[j][y] = share * f;
-        traj.effort_est[j][y] = traj.f_year[j][y] / trial.q[j];
-      }
-    }
-
-    traj.biomass[y + 1] = std::fabs(alpha) <= eps ? b / (1.0 + beta * b) : b * alpha * e / ((e - 1.0) * beta * b + alpha);
+    traj.biomass[y + 1] = std::fabs(alpha) <= zero_threshold ? logistic_year_end_at_r(b, beta) : logistic_year_end(b, alpha, e, beta);
     traj.surplus_prod[y] = traj.biomass[y + 1] - b + c;
   }
 
-  double loss = 0.0;
-  GETLOSS(run, loss, trial.b1k, trial.q);
-  if (loss < 0.0) loss = 1e29;
-  return loss;
+  return scored_loss(run, 1e29);
 }
 
 }  // namespace taven

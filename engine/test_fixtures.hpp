@@ -2,6 +2,7 @@
 // Used by the engine's tests and benchmarks only.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "common/console.hpp"
 #include "engine/fit_state.hpp"
 #include "engine/guess.hpp"
+#include "engine/objectives.hpp"
 #include "engine/series_summaries.hpp"
 #include "fitrun/taven_run.hpp"
 
@@ -160,6 +162,44 @@ inline fit_estimates prepare_fit(taven_run& run) {
   for (int i = 1; i <= d.nseries; ++i) est.q[i] = run.bounds.qgues[i];
   return est;
 }
+
+// The run of an objective function's tests: the model of line 3 with objective "SSE", default
+// controls, and bounds wide enough for every vector the tests try (K in (1, 1e9), MSY in
+// (1e-3, 1e8), each q in (1e-9, 1e3)).
+struct objective_run : run_fixture {
+  double params[max_params + 1] = {};
+
+  objective_run(std::string_view modeltype, std::string_view condtype) {
+    set_model(run, modeltype, condtype, "SSE");
+    set_controls(run);
+    run.bounds.k_min = 1;
+    run.bounds.k_max = 1e9;
+    run.bounds.msy_min = 1e-3;
+    run.bounds.msy_max = 1e8;
+  }
+
+  // One "CE" series from 2000 with this effort per year and every catch 1 (so every year is
+  // observed).
+  void effort_series(const std::vector<double>& effort) {
+    set_years(run, 2000, static_cast<int>(effort.size()));
+    add_series(run, "CE", effort, std::vector<double>(effort.size(), 1.0));
+  }
+
+  // Evaluates `objective` at B1/K, MSY, K and the q of each series in turn.
+  double evaluate(objective_fn objective, double b1k, double msy, double k, std::initializer_list<double> q) {
+    run.bounds.nparams = run.data.nseries + 3;
+    for (int i = 1; i <= run.data.nseries; ++i) {
+      run.bounds.qmin[i] = 1e-9;
+      run.bounds.qmax[i] = 1e3;
+    }
+    params[1] = b1k;
+    params[2] = msy;
+    params[3] = k;
+    int j = 4;
+    for (double v : q) params[j++] = v;
+    return objective(run, params);
+  }
+};
 
 // Northern Namibian hake, 1965-1988 (Polacheck, Hilborn and Punt 1993): catch in thousand
 // tonnes and CPUE in tonnes per standardised trawl hour; one "CC" series.

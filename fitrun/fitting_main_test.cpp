@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/stop.hpp"
+#include "fitrun/input_test_support.hpp"
 
 namespace taven {
 namespace {
@@ -32,13 +33,8 @@ class FittingMain : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   std::string prepare(const std::string& fixture, const std::map<int, std::string>& changes) {
-    std::ifstream in(std::string(TAVEN_SOURCE_DIR) + "/tests/data/input/" + fixture);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    for (const auto& [number, text] : changes) lines.at(static_cast<std::size_t>(number) - 1) = text;
     const std::string path = dir_ + "/run.inp";
-    std::ofstream out(path);
-    for (const std::string& line : lines) out << line << '\n';
+    std::ofstream(path) << testing::input_text(fixture, changes);
     return path;
   }
 

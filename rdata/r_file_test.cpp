@@ -13,7 +13,7 @@ namespace {
 
 using r_test::file_start;
 using r_test::read_file;
-using r_test::scratch_dir;
+using r_test::temp_dir;
 using r_test::stop_message;
 
 const date_time sunday{2026, 12, 13, 21, 3, 16};
@@ -21,7 +21,7 @@ const date_time sunday{2026, 12, 13, 21, 3, 16};
 // The worked example: an item list with the date item and one integer item, then a list holding
 // one vector of two integer items.
 TEST(RFile, WritesTheWorkedExampleByteForByte) {
-  scratch_dir dir;
+  temp_dir dir;
   const std::string path = dir.file("cod.rdat");
   r_writer_state st;
   open_r_file(st, path);
@@ -67,7 +67,7 @@ TEST(RFile, DateTextNamesTheWeekdayAndPadsFields) {
       {{1999, 12, 31, 23, 59, 59}, "Friday, 31 Dec 1999 at 23:59:59"},
   };
   for (const row& r : rows) {
-    scratch_dir dir;
+    temp_dir dir;
     const std::string path = dir.file("d.rdat");
     r_writer_state st;
     open_r_file(st, path);
@@ -79,7 +79,7 @@ TEST(RFile, DateTextNamesTheWeekdayAndPadsFields) {
 }
 
 TEST(RFile, InvalidDateStops) {
-  scratch_dir dir;
+  temp_dir dir;
   r_writer_state st;
   open_r_file(st, dir.file("d.rdat"));
   EXPECT_EQ(stop_message([&] { wrt_r_begin_item_list(st, "info", date_time{2026, 2, 30, 0, 0, 0}); }),
@@ -87,7 +87,7 @@ TEST(RFile, InvalidDateStops) {
 }
 
 TEST(RFile, ShowsBackslashesAsSlashesAndCreatesTheNameAsPassed) {
-  scratch_dir dir;
+  temp_dir dir;
   const std::string path = dir.file(R"(C:\runs\cod.rdat)");
   r_writer_state st;
   open_r_file(st, path);
@@ -112,7 +112,7 @@ TEST(RFile, ShowsBackslashesAsSlashesAndCreatesTheNameAsPassed) {
 }
 
 TEST(RFile, ItemListWithoutDateAndTwoTopLevelItemLists) {
-  scratch_dir dir;
+  temp_dir dir;
   const std::string path = dir.file("x.rdat");
   r_writer_state st;
   open_r_file(st, path);
@@ -137,7 +137,7 @@ TEST(RFile, ItemListWithoutDateAndTwoTopLevelItemLists) {
 }
 
 TEST(RFile, LongNamesAreWrittenInFullButListedCutTo32) {
-  scratch_dir dir;
+  temp_dir dir;
   const std::string path = dir.file("x.rdat");
   const std::string name40 = "abcdefghij.bcdefghij.bcdefghij.bcdefghij";
   r_writer_state st;
@@ -154,7 +154,7 @@ TEST(RFile, LongNamesAreWrittenInFullButListedCutTo32) {
 }
 
 TEST(RFile, RegistryLimitsStopTheProgram) {
-  scratch_dir dir;
+  temp_dir dir;
   {
     r_writer_state st;
     open_r_file(st, dir.file("deep.rdat"));
@@ -179,7 +179,7 @@ TEST(RFile, RegistryLimitsStopTheProgram) {
 }
 
 TEST(RFile, EntriesOutsideAnOpenFileOrStructureStop) {
-  scratch_dir dir;
+  temp_dir dir;
   r_writer_state st;
   EXPECT_EQ(stop_message([&] { wrt_r_begin_list(st, "x"); }), " Error: Level can't be zero in reg_rnames.");
   EXPECT_EQ(stop_message([&] { close_r_file(st); }), " Error: No R data file is open in close_r_file.");
@@ -200,7 +200,7 @@ TEST(RFile, EntriesOutsideAnOpenFileOrStructureStop) {
 }
 
 TEST(RFile, AFileThatCannotBeCreatedStops) {
-  scratch_dir dir;
+  temp_dir dir;
   r_writer_state st;
   const std::string message = stop_message([&] { open_r_file(st, dir.file("missing/x.rdat")); });
   EXPECT_EQ(message.rfind(" FATAL: Cannot open file " + dir.file("missing/x.rdat"), 0), 0u) << message;
@@ -210,7 +210,7 @@ TEST(RFile, AFileThatCannotBeCreatedStops) {
 // Structures closed without members give empty lists (R reads both), and a closed empty list
 // leaves no stale names of an earlier structure at its level.
 TEST(RFile, EmptyStructuresAreValidAndShowNoStaleNames) {
-  scratch_dir dir;
+  temp_dir dir;
   const std::string path = dir.file("x.rdat");
   r_writer_state st;
   open_r_file(st, path);

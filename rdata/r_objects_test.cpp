@@ -18,13 +18,13 @@ namespace {
 
 using r_test::after_first_object;
 using r_test::read_file;
-using r_test::scratch_dir;
+using r_test::temp_dir;
 using r_test::stop_message;
 
 // Writes a file whose top-level list holds the vector "a" (one real, 1) and then what `write`
 // writes, and returns the text of the latter.
 std::string written_after_a(const std::function<void(r_writer_state&)>& write) {
-  scratch_dir dir;
+  temp_dir dir;
   const std::string path = dir.file("x.rdat");
   r_writer_state st;
   open_r_file(st, path);
@@ -196,7 +196,7 @@ TEST(RObjects, DataFrameColumnLinesAndSingleColumnFrame) {
 }
 
 TEST(RObjects, DataFrameAsFirstMemberHasNoLeadingComma) {
-  scratch_dir dir;
+  temp_dir dir;
   const std::string path = dir.file("x.rdat");
   r_writer_state st;
   open_r_file(st, path);
@@ -221,7 +221,7 @@ TEST(RObjects, DataFrameAsFirstMemberHasNoLeadingComma) {
 }
 
 TEST(RObjects, MisuseStopsWithItsMessage) {
-  scratch_dir dir;
+  temp_dir dir;
   const std::array<double, 30> thirty{};
   const std::array<bool, 29> mask29{};
   const std::array<double, 3> three{};
@@ -303,7 +303,7 @@ TEST(RObjects, MisuseStopsWithItsMessage) {
 // back. Skipped when R is not installed.
 TEST(RObjects, RReadsBackEveryKindOfObject) {
   if (std::system("command -v Rscript >/dev/null 2>&1") != 0) GTEST_SKIP() << "Rscript is not installed";
-  scratch_dir dir;
+  temp_dir dir;
   const std::string path = dir.file("round trip.rdat");
   const double inf = std::numeric_limits<double>::infinity();
   r_writer_state st;

@@ -1,43 +1,19 @@
-// Helpers shared by the R data-file writer's tests: scratch files, reading a file back whole,
-// and the message of a program stop.
+// Helpers shared by the R data-file writer's tests: the file helpers of common/test_support.hpp,
+// the message of a program stop, and the fixed parts of a written file.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "common/stop.hpp"
+#include "common/test_support.hpp"
 #include "rdata/r_file.hpp"
 
 namespace taven::r_test {
 
-// A fresh directory for one test, removed at the end.
-class scratch_dir {
- public:
-  scratch_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::path(::testing::TempDir()) /
-            ("rdata_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~scratch_dir() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using test_support::read_file;
+using test_support::temp_dir;
 
 // The message of the program stop that `action` raises, or "no stop" when it returns.
 template <typename Action>

@@ -36,7 +36,7 @@ TEST(RdatFit, ErrorTexts) {
 TEST(RdatFit, SwitchesSelectTheSideFiles) {
   fix_run_date();
   for (const int on : {1, 0}) {
-    scratch_dir dir;
+    temp_dir dir;
     fit_run fit(dir);
     run_settings& s = fit.run->settings;
     s.rdat_enabled = s.prn_enabled = s.summary_enabled = on;
@@ -56,7 +56,7 @@ TEST(RdatFit, SwitchesSelectTheSideFiles) {
 TEST(RdatFit, RReadsTheFileBack) {
   if (std::system("command -v Rscript >/dev/null 2>&1") != 0) GTEST_SKIP() << "Rscript is not installed";
   fix_run_date();
-  scratch_dir dir;
+  temp_dir dir;
 
   fit_run logistic(dir);
   write_rdat_fit(*logistic.run, version, logistic.est, logistic.yield_at_fmsy, 1, 2, 3.5);

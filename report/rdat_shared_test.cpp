@@ -41,7 +41,7 @@ TEST(RdatShared, ExponentFlagByShape) {
       {"X", 6, 1, "0,1,1,0,1,1,2,1", " ERROR: Problem with modelshape in tavenout.\n"},
   };
   for (const auto& row : rows) {
-    scratch_dir dir;
+    temp_dir dir;
     fit_run fit(dir);
     taven_run& run = *fit.run;
     run.settings.MODELSHAPE = row.shape;

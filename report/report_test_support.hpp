@@ -1,72 +1,29 @@
 // Shared by the report writers' unit tests: a run state with a small fixed data set and fit
-// results set directly (no fitting), a temporary report file, and comparison of a written report
-// with the golden text under tests/data/report/ (TAVEN_UPDATE_GOLDEN=1 rewrites the golden file
-// from the output instead; review the difference before committing it).
+// results set directly (no fitting), a temporary report file, column helpers, and comparison of a
+// written report with the golden text under tests/data/report/ (see common/test_support.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <utility>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/console.hpp"
+#include "common/test_support.hpp"
 #include "fitrun/taven_run.hpp"
 
 namespace taven::report_test {
 
-namespace fs = std::filesystem;
+using test_support::fix_run_date;
+using test_support::read_file;
+using test_support::split_lines;
+using test_support::temp_dir;
 
-// A fixed date for every date written into a report: Sunday, 5 March 2006, 13:45:09 UTC.
-inline void fix_run_date() { ::setenv("SOURCE_DATE_EPOCH", "1141566309", 1); }
-
-// A fresh directory for one test's files, removed with the object.
-class temp_dir {
- public:
-  temp_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("taven_report_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-             std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-// The 1-based column at which `needle` starts in `line`, 0 when absent.
 // A line built from texts placed at 1-based columns, the gaps filled with blanks.
 inline std::string at_columns(std::initializer_list<std::pair<int, std::string>> fields) {
   std::string line;
@@ -77,30 +34,15 @@ inline std::string at_columns(std::initializer_list<std::pair<int, std::string>>
   return line;
 }
 
+// The 1-based column at which `needle` starts in `line`, 0 when absent.
 inline int column_of(const std::string& line, const std::string& needle) {
   const auto at = line.find(needle);
   return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-// Compares `actual` with tests/data/report/<name>, line by line so that a failure shows the
-// first differing line.
+// Expects `actual` to be tests/data/report/<name>.
 inline void expect_golden(const std::string& actual, const std::string& name) {
-  const std::string golden_path = std::string(TAVEN_SOURCE_DIR) + "/tests/data/report/" + name;
-  const char* update = std::getenv("TAVEN_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream out(golden_path, std::ios::binary);
-    out << actual;
-    return;
-  }
-  ASSERT_TRUE(fs::exists(golden_path)) << "missing golden file " << golden_path;
-  const std::string expected = read_file(golden_path);
-  const auto want = split_lines(expected);
-  const auto got = split_lines(actual);
-  for (std::size_t i = 0; i < want.size() && i < got.size(); ++i) {
-    ASSERT_EQ(got[i], want[i]) << name << ", line " << i + 1;
-  }
-  ASSERT_EQ(got.size(), want.size()) << name << ": line count";
-  EXPECT_EQ(actual, expected) << name << ": line ends";
+  EXPECT_TRUE(test_support::matches_golden(actual, std::string(TAVEN_SOURCE_DIR) + "/tests/data/report/" + name));
 }
 
 // A run of three series over the ten years 1991 to 2000 with the results of a logistic fit set

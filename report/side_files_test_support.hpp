@@ -1,22 +1,16 @@
 // Shared by the tests of the side files of a fitting run (summary line, table file, R data
 // file): a FIT-run state filled directly (data series, estimates, trajectories, diagnostics,
-// model results; no fitting), a scratch directory, and comparison with golden text under
-// tests/data/sidefiles/ (TAVEN_UPDATE_GOLDEN=1 rewrites the golden file from the output; review
-// the difference before committing it).
+// model results; no fitting), and comparison with golden text under tests/data/sidefiles/ (see
+// common/test_support.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "common/console.hpp"
+#include "common/test_support.hpp"
 #include "engine/fit_state.hpp"
 #include "fitrun/taven_run.hpp"
 
@@ -24,70 +18,15 @@ namespace taven::side_files_test {
 
 namespace fs = std::filesystem;
 
-// Every date written is Sunday, 5 March 2006, 13:45:09 UTC.
-inline void fix_run_date() { ::setenv("SOURCE_DATE_EPOCH", "1141566309", 1); }
+using test_support::fields_of;
+using test_support::fix_run_date;
+using test_support::read_file;
+using test_support::split_lines;
+using test_support::temp_dir;
 
-// A fresh directory for one test, removed with the object.
-class scratch_dir {
- public:
-  scratch_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("taven_side_" + std::string(info->test_suite_name()) + "_" +
-                                         info->name() + "_" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~scratch_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-// The blank-separated fields of a line.
-inline std::vector<std::string> fields_of(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  std::string field;
-  while (in >> field) fields.push_back(field);
-  return fields;
-}
-
-// Compares `actual` with tests/data/sidefiles/<name>, line by line.
+// Expects `actual` to be tests/data/sidefiles/<name>.
 inline void expect_golden(const std::string& actual, const std::string& name) {
-  const std::string golden_path = std::string(TAVEN_SOURCE_DIR) + "/tests/data/sidefiles/" + name;
-  const char* update = std::getenv("TAVEN_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(golden_path, std::ios::binary) << actual;
-    return;
-  }
-  ASSERT_TRUE(fs::exists(golden_path)) << "missing golden file " << golden_path;
-  const std::string expected = read_file(golden_path);
-  const auto want = split_lines(expected);
-  const auto got = split_lines(actual);
-  for (std::size_t i = 0; i < want.size() && i < got.size(); ++i) {
-    ASSERT_EQ(got[i], want[i]) << name << ", line " << i + 1;
-  }
-  ASSERT_EQ(got.size(), want.size()) << name << ": line count";
-  EXPECT_EQ(actual, expected) << name << ": line ends";
+  EXPECT_TRUE(test_support::matches_golden(actual, std::string(TAVEN_SOURCE_DIR) + "/tests/data/sidefiles/" + name));
 }
 
 // A FIT run of a logistic model, catch-conditioned, over the eight years 2001 to 2008 with three
@@ -100,7 +39,7 @@ struct fit_run {
   fit_estimates est;
   double yield_at_fmsy = 87.654321;
 
-  explicit fit_run(const scratch_dir& dir) {
+  explicit fit_run(const temp_dir& dir) {
     run = std::make_unique<taven_run>(con);
     taven_run& r = *run;
     run_settings& s = r.settings;

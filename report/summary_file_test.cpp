@@ -25,7 +25,7 @@ std::vector<int> field_ends(const std::string& line) {
 // append one line each under the same header.
 TEST(SummaryFile, RunsAppendUnderOneHeader) {
   fix_run_date();
-  scratch_dir dir;
+  temp_dir dir;
   {
     fit_run logistic(dir);
     append_summary(*logistic.run, 0);
@@ -68,7 +68,7 @@ TEST(SummaryFile, RunsAppendUnderOneHeader) {
 // the line keeps its 32 fields.
 TEST(SummaryFile, LongInputNameIsWrittenInFull) {
   fix_run_date();
-  scratch_dir dir;
+  temp_dir dir;
   fit_run fit(dir);
   const std::string name = "/home/analyst/stocks/hake/hake-2008.inp";
   fit.run->files.input_name = name;
@@ -81,7 +81,7 @@ TEST(SummaryFile, LongInputNameIsWrittenInFull) {
 }
 
 TEST(SummaryFile, SwitchOffWritesNothing) {
-  scratch_dir dir;
+  temp_dir dir;
   fit_run fit(dir);
   fit.run->settings.summary_enabled = 0;
   append_summary(*fit.run, 0);

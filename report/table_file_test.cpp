@@ -14,7 +14,7 @@ using namespace side_files_test;
 // Three series: missing (negative) and zero observations are "NA" while the estimates of those
 // years stay numbers, an undefined estimate included; the last row holds only B/Bmsy.
 TEST(TableFile, ThreeSeries) {
-  scratch_dir dir;
+  temp_dir dir;
   fit_run fit(dir);
   write_prn(*fit.run);
   const std::string text = read_file(dir.file("hake.prn"));
@@ -29,7 +29,7 @@ TEST(TableFile, ThreeSeries) {
 // With one series the header and every row have four fields after the year; a second run
 // replaces the table of the first.
 TEST(TableFile, OneSeriesReplacesEarlierTable) {
-  scratch_dir dir;
+  temp_dir dir;
   fit_run fit(dir);
   write_prn(*fit.run);
   taven_run& run = *fit.run;
@@ -45,7 +45,7 @@ TEST(TableFile, OneSeriesReplacesEarlierTable) {
 }
 
 TEST(TableFile, SwitchOffWritesNothing) {
-  scratch_dir dir;
+  temp_dir dir;
   fit_run fit(dir);
   fit.run->settings.prn_enabled = 0;
   write_prn(*fit.run);

@@ -10,8 +10,6 @@
 // TAVEN_UPDATE_GOLDEN=1 rewrites the golden files from the runs instead of comparing; read every
 // rewritten file before committing it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,43 +18,17 @@
 #include <map>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/run_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace run_support;
 
 const std::string data_dir = std::string(TAVEN_TEST_DATA) + "/fit/";
-const std::string banner = " " + std::string(28, '-') + "  TAVEN Version 5.57  " + std::string(28, '-') + "\n\n";
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> fields_of(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> fields;
-  for (std::string f; in >> f;) fields.push_back(f);
-  return fields;
-}
-
-std::string shell_quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // Replaces every occurrence of `from` in `text` by `to`.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -84,70 +56,24 @@ std::string normalized(const std::string& text, const std::string& dir) {
   return out;
 }
 
-// Compares `actual` with the golden file `name` of the fixture folder, or rewrites the golden
-// file when TAVEN_UPDATE_GOLDEN is set. On a difference, names the first differing line.
+// Compares `actual` with the golden file `name` of the fixture folder (see
+// common/test_support.hpp).
 ::testing::AssertionResult matches_golden(const std::string& actual, const std::string& name) {
-  const std::string path = data_dir + name;
-  const char* update = std::getenv("TAVEN_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return ::testing::AssertionSuccess() << "rewrote " << path;
-  }
-  if (!fs::exists(path)) return ::testing::AssertionFailure() << "no golden file " << path;
-  const std::string expected = read_file(path);
-  if (actual == expected) return ::testing::AssertionSuccess();
-  const std::vector<std::string> a = split_lines(actual), e = split_lines(expected);
-  std::size_t n = 0;
-  while (n < a.size() && n < e.size() && a[n] == e[n]) ++n;
-  return ::testing::AssertionFailure() << name << " differs from line " << n + 1
-                                       << ":\n  expected: " << (n < e.size() ? e[n] : "(end of file)")
-                                       << "\n  actual:   " << (n < a.size() ? a[n] : "(end of file)");
+  return taven::test_support::matches_golden(actual, data_dir + name);
 }
 
-struct result {
-  int status = -1;
-  std::string output;  // console: standard output and standard error
-};
-
-class FitRun : public ::testing::Test {
+class FitRun : public program_test {
  protected:
-  void SetUp() override {
-    // Under /tmp rather than TMPDIR: the input name shown on page 1 must stay within the 60
-    // characters that are shown in full.
-    std::string pattern = "/tmp/taven_fit_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern).string();
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    fs::remove(dir_ + ".console");
-  }
-
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
-  }
+  // Under /tmp rather than TMPDIR: the input name shown on page 1 must stay within the 60
+  // characters that are shown in full.
+  FitRun() : program_test("/tmp/taven_fit_XXXXXX") {}
 
   // Copies a fixture into the run directory; `changes` replace whole lines (numbered from 1).
   void place(const std::string& fixture, const std::map<int, std::string>& changes = {},
              const std::string& as = "") {
-    std::vector<std::string> lines = split_lines(read_file(data_dir + fixture));
-    ASSERT_FALSE(lines.empty()) << "fixture " << fixture;
-    for (const auto& [number, text] : changes) lines.at(static_cast<std::size_t>(number) - 1) = text;
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    const std::string text = edited_file(data_dir + fixture, changes);
+    ASSERT_FALSE(text.empty()) << "fixture " << fixture;
     write(as.empty() ? fixture : as, text);
-  }
-
-  // Runs taven in the run directory; standard input from `input` (a path).
-  result run(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
-    std::string command = "cd " + shell_quoted(dir_) + " && SOURCE_DATE_EPOCH=0 exec " + shell_quoted(TAVEN_EXE);
-    for (const std::string& a : args) command += " " + shell_quoted(a);
-    command += " < " + shell_quoted(input) + " > " + shell_quoted(dir_ + ".console") + " 2>&1";
-    const int raw = std::system(command.c_str());
-    result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.output = read_file(dir_ + ".console");
-    return r;
   }
 
   // Runs taven with an answer file holding `answers` as its standard input.
@@ -163,8 +89,6 @@ class FitRun : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
     return names;
   }
-
-  std::string dir_;
 };
 
 // The console text after the elapsed-time line: the closing message of the run.

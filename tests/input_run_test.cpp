@@ -3,21 +3,19 @@
 // question at the end of console input. Each test runs the built program in a fresh directory
 // with standard input from /dev/null (or from a prepared answer file).
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/run_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string banner = " " + std::string(28, '-') + "  TAVEN Version 5.57  " + std::string(28, '-') + "\n\n";
+using namespace run_support;
 
 // True when `output` is `input_phase` followed by the output of the estimation: the input was
 // read to its end and the run went on to fit (every fit run reports its elapsed time).
@@ -29,73 +27,16 @@ const std::string banner = " " + std::string(28, '-') + "  TAVEN Version 5.57  "
   return ::testing::AssertionSuccess();
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> fixture_lines(const std::string& name) {
-  std::ifstream file(std::string(TAVEN_TEST_DATA) + "/input/" + name);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(file, line)) lines.push_back(line);
-  return lines;
-}
-
-// A fixture with lines replaced (numbered from 1); `keep` >= 0 keeps only that many lines.
+// A fixture of tests/data/input with lines replaced (numbered from 1); `keep` >= 0 keeps only
+// that many lines.
 std::string edited(const std::string& fixture, const std::map<int, std::string>& changes, int keep = -1,
                    const char* line_end = "\n") {
-  std::vector<std::string> lines = fixture_lines(fixture);
-  for (const auto& [number, text] : changes) lines.at(static_cast<std::size_t>(number) - 1) = text;
-  if (keep >= 0) lines.resize(static_cast<std::size_t>(keep));
-  std::string text;
-  for (const std::string& line : lines) text += line + line_end;
-  return text;
+  return edited_file(std::string(TAVEN_TEST_DATA) + "/input/" + fixture, changes, keep, line_end);
 }
 
-std::string shell_quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct result {
-  int status = -1;
-  std::string output;
-};
-
-class TavenInput : public ::testing::Test {
+class TavenInput : public program_test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "taven_input_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern).string();
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    fs::remove(dir_ + ".console");
-  }
-
-  void write(const std::string& name, const std::string& text) {
-    fs::create_directories(fs::path(dir_ + "/" + name).parent_path());
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
-  }
-
-  // Runs taven in the test directory with `args`; standard input from `input` (a path).
-  result run(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
-    std::string command = "cd " + shell_quoted(dir_) + " && SOURCE_DATE_EPOCH=0 exec " + shell_quoted(TAVEN_EXE);
-    for (const std::string& a : args) command += " " + shell_quoted(a);
-    command += " < " + shell_quoted(input) + " > " + shell_quoted(dir_ + ".console") + " 2>&1";
-    const int raw = std::system(command.c_str());
-    result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.output = read_file(dir_ + ".console");
-    return r;
-  }
-
-  std::string dir_;
+  TavenInput() : program_test((fs::temp_directory_path() / "taven_input_XXXXXX").string()) {}
 };
 
 const std::string help_text =

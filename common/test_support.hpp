@@ -1,0 +1,93 @@
+// Helpers of the unit and end-to-end tests that work with files: a fresh directory for one test,
+// a file read back whole, its lines and blank-separated fields, comparison with a golden file, and
+// the fixed date of the report and side-file golden files. Tests only (it needs GoogleTest).
+//
+// Golden files: TAVEN_UPDATE_GOLDEN=1 rewrites each golden file from the output instead of
+// comparing; review the difference before committing it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace taven::test_support {
+
+// Every date written into a report or side file: Sunday, 5 March 2006, 13:45:09 UTC.
+inline void fix_run_date() { ::setenv("SOURCE_DATE_EPOCH", "1141566309", 1); }
+
+// A fresh directory for one test's files, named after the test and the process, removed with the
+// object.
+class temp_dir {
+ public:
+  temp_dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::filesystem::temp_directory_path() / ("taven_" + std::string(info->test_suite_name()) + "_" +
+                                                      info->name() + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~temp_dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The blank-separated fields of a line.
+inline std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; in >> field;) fields.push_back(field);
+  return fields;
+}
+
+// Whether `actual` is, byte for byte, the golden file at `path` (or, with TAVEN_UPDATE_GOLDEN=1,
+// rewrites the golden file from it). A difference names the first differing line.
+inline ::testing::AssertionResult matches_golden(const std::string& actual, const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const char* update = std::getenv("TAVEN_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return ::testing::AssertionSuccess() << "rewrote " << path;
+  }
+  if (!std::filesystem::exists(path)) return ::testing::AssertionFailure() << "missing golden file " << path;
+  const std::string expected = read_file(path);
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const std::vector<std::string> a = split_lines(actual), e = split_lines(expected);
+  std::size_t n = 0;
+  while (n < a.size() && n < e.size() && a[n] == e[n]) ++n;
+  if (n == a.size() && n == e.size()) return ::testing::AssertionFailure() << name << " differs in its line ends";
+  return ::testing::AssertionFailure() << name << " differs from line " << n + 1
+                                       << ":\n  expected: " << (n < e.size() ? e[n] : "(end of file)")
+                                       << "\n  actual:   " << (n < a.size() ? a[n] : "(end of file)");
+}
+
+}  // namespace taven::test_support
