@@ -128,19 +128,13 @@ void read_model_definition(taven_run& run, free_form_reader& in) {
     } else {
       s.MODELSHAPE = "L";
     }
-  } else if (type == "GENGRID") {
-    if (!read_from_text(text, model, s.CONDTYPE, s.SSETYPE, shape.POSMIN, shape.POSMAX, shape.phistep,
-                        shape.multiple))
-      fatal_line(con,
-                 "FATAL input error: PosMin PosMax PosStept MinMaxFactor: *.INP, line 3,"
-                 " 3rd-7th values (3 integers, 1 real).");
-    s.MODELSHAPE = "G";
-  } else if (type == "GENFIT") {
-    if (!read_from_text(text, model, s.CONDTYPE, s.SSETYPE, shape.POSMIN, shape.POSMAX, shape.phiguess,
-                        shape.multiple))
-      fatal_line(con,
-                 "FATAL input error: PosMin PosMax PosStart MinMaxFactor: *.INP, line 3,"
-                 " 3rd-7th values (3 integers, 1 real).");
+  } else if (type == "GENGRID" || type == "GENFIT") {
+    // The third shape value is the grid step of GENGRID or the starting shape of GENFIT.
+    const bool grid = type == "GENGRID";
+    int& third = grid ? shape.phistep : shape.phiguess;
+    if (!read_from_text(text, model, s.CONDTYPE, s.SSETYPE, shape.POSMIN, shape.POSMAX, third, shape.multiple))
+      fatal_line(con, std::string("FATAL input error: PosMin PosMax ") + (grid ? "PosStept" : "PosStart") +
+                          " MinMaxFactor: *.INP, line 3, 3rd-7th values (3 integers, 1 real).");
     s.MODELSHAPE = "G";
   } else if (type == "DELMORA") {
     if (!read_from_text(text, model, dm.ndp, dm.start_mode, dm.final_refinements, dm.exponent_levels,

@@ -15,6 +15,7 @@
 
 #include "common/console.hpp"
 #include "common/test_support.hpp"
+#include "engine/test_fixtures.hpp"
 #include "fitrun/taven_run.hpp"
 
 namespace taven::report_test {
@@ -62,15 +63,10 @@ struct fixture {
 
   void fill() {
     taven_run& r = *run;
+    test_fixtures::set_model(r, "LOGISTIC", "YLD", "SSE");
+    test_fixtures::set_controls(r, 1);
     run_settings& s = r.settings;
-    s.runtype = "FIT";
     s.title = "Test stock: three series, 1991-2000";
-    s.MODELTYPE = "LOGISTIC";
-    s.MODELSHAPE = "L";
-    s.CONDTYPE = "YLD";
-    s.SSETYPE = "SSE";
-    s.MODCONTYPE = "LOGYLD";
-    s.verbosity = 1;
     s.overwrite_prompt = 1;
     s.seed = 1234567;
 
@@ -78,11 +74,6 @@ struct fixture {
     c.nboot = 500;
     c.mc_mode = 1;
     c.mc_n = 20000;
-    c.eps_fit = 1e-8;
-    c.eps_restart = 3e-8;
-    c.eps_effort = 1e-4;
-    c.nconv = 5;
-    c.f_max = 8.0;
     c.b1k_penalty_weight = 1.0;
 
     series_data& d = r.data;
@@ -129,7 +120,6 @@ struct fixture {
       b.est_flag[j] = est[j];
       b.guess_given[j] = given[j];
     }
-    run->shape.power = 2.0;
   }
 
   void trajectories() {

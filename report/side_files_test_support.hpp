@@ -12,6 +12,7 @@
 #include "common/console.hpp"
 #include "common/test_support.hpp"
 #include "engine/fit_state.hpp"
+#include "engine/test_fixtures.hpp"
 #include "fitrun/taven_run.hpp"
 
 namespace taven::side_files_test {
@@ -42,15 +43,10 @@ struct fit_run {
   explicit fit_run(const temp_dir& dir) {
     run = std::make_unique<taven_run>(con);
     taven_run& r = *run;
+    test_fixtures::set_model(r, "LOGISTIC", "YLD", "SSE");
+    test_fixtures::set_controls(r, 1);
     run_settings& s = r.settings;
-    s.runtype = "FIT";
     s.title = R"(Hake "north" stock, C:\data\hake 2001-2008)";
-    s.MODELTYPE = "LOGISTIC";
-    s.MODELSHAPE = "L";
-    s.CONDTYPE = "YLD";
-    s.SSETYPE = "SSE";
-    s.MODCONTYPE = "LOGYLD";
-    s.verbosity = 1;
     s.rdat_enabled = 1;
     s.prn_enabled = 1;
     s.summary_enabled = 1;
@@ -58,15 +54,8 @@ struct fit_run {
     s.seed = 1234567;
 
     fit_controls& c = r.controls;
-    c.nboot = 0;
     c.mc_mode = 1;
     c.mc_n = 20000;
-    c.eps_fit = 1e-8;
-    c.eps_restart = 3e-8;
-    c.eps_effort = 1e-4;
-    c.nconv = 5;
-    c.nstep = 48;
-    c.f_max = 8.0;
 
     file_names& f = r.files;
     f.input_name = R"(C:\runs\hake.inp)";
@@ -93,7 +82,6 @@ struct fit_run {
     b.nparams = 6;
     const int flags[] = {0, 0, 1, 1, 1, 0, 1};  // B1/K held, q of series 2 held
     for (int j = 1; j <= 6; ++j) b.est_flag[j] = flags[j];
-    r.shape.power = 2.0;
 
     fill_data();
     fill_fit();
