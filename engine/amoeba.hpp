@@ -1,7 +1,7 @@
 // Downhill simplex of Nelder and Mead: the fit driver's optimizer.
 #pragma once
 
-#include "engine/engine_state.hpp"
+#include "state/engine_state.hpp"
 
 namespace taven {
 

@@ -1,8 +1,8 @@
 // The fit driver: fits the model that run_settings names by repeated downhill-simplex runs.
 #pragma once
 
-#include "engine/fit_state.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/fit_state.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -3,7 +3,7 @@
 // trajectory to Bmsy.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

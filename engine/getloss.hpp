@@ -2,7 +2,7 @@
 // model_trajectories against the observations.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -3,7 +3,7 @@
 // the guesses lie inside their bounds.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -1,7 +1,7 @@
 // The starting simplex of each simplex run of the fit driver, and the losses of its vertices.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -1,7 +1,7 @@
 // The model-result records of the summary line, and the logistic model's one-year yield.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -1,7 +1,7 @@
 // Monte Carlo search: improves a starting point by evaluating the objective at random vectors.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

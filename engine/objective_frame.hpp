@@ -10,7 +10,7 @@
 #include "engine/getloss.hpp"
 #include "engine/series_kind.hpp"
 #include "engine/unpack_and_penalize.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "common/fixed_text.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

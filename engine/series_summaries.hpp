@@ -2,7 +2,7 @@
 // counts and correlations between the series' indices.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "engine/fit_state.hpp"
+#include "state/fit_state.hpp"
 #include "engine/guess.hpp"
 #include "engine/objectives.hpp"
 #include "engine/series_summaries.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven::test_fixtures {
 

@@ -2,7 +2,7 @@
 // trial_params and score it against the constraints.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

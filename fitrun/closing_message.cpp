@@ -1,6 +1,6 @@
 #include "fitrun/closing_message.hpp"
 
-#include "engine/fit_state.hpp"
+#include "state/fit_state.hpp"
 
 namespace taven {
 

@@ -8,7 +8,7 @@
 // arguments are ignored. Every output file lies beside the input file and shares its stem.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

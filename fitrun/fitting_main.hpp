@@ -2,7 +2,7 @@
 // then the estimation that the run type and the model type select.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

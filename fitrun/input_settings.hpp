@@ -10,7 +10,7 @@
 #pragma once
 
 #include "common/free_form_reader.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

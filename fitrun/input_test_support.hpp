@@ -15,7 +15,7 @@
 #include "common/stop.hpp"
 #include "fitrun/input_series.hpp"
 #include "fitrun/input_settings.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven::testing {
 

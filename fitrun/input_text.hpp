@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/stop.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

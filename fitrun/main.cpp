@@ -6,7 +6,7 @@
 #include "common/console.hpp"
 #include "common/stop.hpp"
 #include "fitrun/fitting_main.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // settings file, and every line of the input file.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

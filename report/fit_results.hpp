@@ -4,7 +4,7 @@
 // with a residual plot per data series.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "engine/fit_state.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/fit_state.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -2,7 +2,7 @@
 // control parameters of the input file), and the page head every later report page starts with.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

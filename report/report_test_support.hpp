@@ -16,7 +16,7 @@
 #include "common/console.hpp"
 #include "common/test_support.hpp"
 #include "engine/test_fixtures.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven::report_test {
 

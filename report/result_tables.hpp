@@ -2,7 +2,7 @@
 // results table per data series with its log-residual bar plot, and the closing console note.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -11,9 +11,9 @@
 
 #include "common/console.hpp"
 #include "common/test_support.hpp"
-#include "engine/fit_state.hpp"
+#include "state/fit_state.hpp"
 #include "engine/test_fixtures.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven::side_files_test {
 

@@ -6,7 +6,7 @@
 // the integration steps.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

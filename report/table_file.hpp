@@ -5,7 +5,7 @@
 // 2n + 3 columns (n series).
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "common/line_builder.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

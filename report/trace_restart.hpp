@@ -1,7 +1,7 @@
 // The console progress line that the fit driver writes after each simplex run.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -2,7 +2,7 @@
 // console, the report or both.
 #pragma once
 
-#include "fitrun/taven_run.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -2,8 +2,8 @@
 // observations equals their count; IRF runs then reweight the series iteratively from the fits.
 #pragma once
 
-#include "engine/fit_state.hpp"
-#include "fitrun/taven_run.hpp"
+#include "state/fit_state.hpp"
+#include "state/taven_run.hpp"
 
 namespace taven {
 

@@ -2,7 +2,7 @@
 // derived from them, the yearly trajectories of the model's last evaluation and the diagnostics.
 #pragma once
 
-#include "fitrun/run_records.hpp"
+#include "state/run_records.hpp"
 
 namespace taven {
 

@@ -4,7 +4,7 @@
 // simplex). All tables are fixed-size and 1-based as the rest of the run state.
 #pragma once
 
-#include "fitrun/run_records.hpp"
+#include "state/run_records.hpp"
 
 namespace taven {
 

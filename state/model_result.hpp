@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "fitrun/run_records.hpp"
+#include "state/run_records.hpp"
 
 namespace taven {
 

@@ -8,13 +8,13 @@
 
 #include "common/console.hpp"
 #include "common/random.hpp"
-#include "engine/engine_state.hpp"
-#include "engine/fit_state.hpp"
-#include "engine/model_result.hpp"
-#include "fitrun/run_records.hpp"
 #include "rdata/r_file.hpp"
-#include "report/report_state.hpp"
-#include "search/bootstrap_state.hpp"
+#include "state/bootstrap_state.hpp"
+#include "state/engine_state.hpp"
+#include "state/fit_state.hpp"
+#include "state/model_result.hpp"
+#include "state/report_state.hpp"
+#include "state/run_records.hpp"
 
 namespace taven {
 
