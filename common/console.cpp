@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "common/line_reader.hpp"
+
 namespace taven {
 
 bool console::read_line(std::string& answer) {
@@ -42,6 +44,9 @@ bool stdio_console::read_raw(std::string& line) {
     any = true;
     if (c == '\n') return true;
     line.push_back(static_cast<char>(c));
+    // An answer longer than any line of a file ends here: the rest is left for the next read, so
+    // an endless input never grows memory or keeps a prompt waiting.
+    if (line.size() >= max_line_length) return true;
   }
   return any;
 }

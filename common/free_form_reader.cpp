@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <stdio.h>  // getline (POSIX)
 
 #include "common/stop.hpp"
 
@@ -362,103 +361,34 @@ read_status read_items_from_text(std::string_view text, std::span<const read_ite
   return read_values(scanner, items, options, nullptr);
 }
 
-free_form_reader::~free_form_reader() {
-  if (file_ != nullptr) std::fclose(file_);
-  std::free(buffer_);
-}
-
-bool free_form_reader::try_open(const std::string& path) {
-  close();
-  path_ = path;
-  errno = 0;
-  file_ = std::fopen(path.c_str(), "rb");
-  return file_ != nullptr;
-}
+bool free_form_reader::try_open(const std::string& path) { return lines_.open(path); }
 
 void free_form_reader::open(const std::string& path) {
-  if (!try_open(path)) fail("open");
+  if (!lines_.open(path)) fatal_stop(file_failure_message("open", path, errno));
 }
 
 void free_form_reader::open_text(std::string_view contents, std::string_view name) {
-  close();
-  path_ = name;
-  contents_ = contents;
-  position_ = 0;
-  in_memory_ = true;
-}
-
-void free_form_reader::close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  in_memory_ = false;
-  contents_.clear();
-  position_ = 0;
-  line_number_ = 0;
-}
-
-void free_form_reader::rewind() {
-  if (file_ != nullptr) {
-    errno = 0;
-    if (std::fseek(file_, 0, SEEK_SET) != 0) fail("rewind");
-    std::clearerr(file_);
-  }
-  position_ = 0;
-  line_number_ = 0;
-}
-
-bool free_form_reader::next_line(std::string_view& line) {
-  std::size_t length = 0;
-  if (file_ != nullptr) {
-    errno = 0;
-    const ssize_t got = ::getline(&buffer_, &capacity_, file_);
-    if (got < 0) {
-      if (std::ferror(file_)) fail("read");
-      return false;
-    }
-    length = static_cast<std::size_t>(got);
-    line = std::string_view(buffer_, length);
-  } else if (in_memory_) {
-    if (position_ >= contents_.size()) return false;
-    const std::size_t end = contents_.find('\n', position_);
-    const std::size_t stop = end == std::string::npos ? contents_.size() : end + 1;
-    line = std::string_view(contents_).substr(position_, stop - position_);
-    position_ = stop;
-  } else {
-    return false;
-  }
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  ++line_number_;
-  return true;
+  lines_.open_text(contents, name);
 }
 
 read_status free_form_reader::read_line(std::string_view& text, std::size_t length) {
   std::string_view line;
-  if (!next_line(line)) return {read_failure::end_of_file, 0, line_number_};
+  if (!next_line(line)) return {read_failure::end_of_file, 0, line_number()};
   text = line.substr(0, length);
   return {};
 }
 
 read_status free_form_reader::skip_line() {
   std::string_view line;
-  if (!next_line(line)) return {read_failure::end_of_file, 0, line_number_};
+  if (!next_line(line)) return {read_failure::end_of_file, 0, line_number()};
   return {};
 }
 
 read_status free_form_reader::read_items(std::span<const read_item> items) {
   std::string_view line;
-  if (!next_line(line)) return {read_failure::end_of_file, 0, line_number_};
+  if (!next_line(line)) return {read_failure::end_of_file, 0, line_number()};
   value_scanner scanner(this, line, scratch_);
   return read_values(scanner, items, options_, this);
-}
-
-void free_form_reader::fail(const char* action) {
-  const std::string message = file_failure_message(action, path_, errno);
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  fatal_stop(message);
 }
 
 }  // namespace taven

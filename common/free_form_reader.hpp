@@ -41,20 +41,21 @@
 // Items are filled in order as their values are read: after a failure, the items before the
 // failing one hold their new values, the failing one and those after it keep their old ones.
 //
-// Lines: a line ends at '\n'; a carriage return before the line end is dropped, so a file written
-// with CR LF line ends reads like one with LF. Lines may be of any length. Lines are numbered
-// from 1 in the order they are read.
+// Lines are read by common/line_reader.hpp: a carriage return before the line end is dropped, a
+// UTF-8 byte-order mark at the start of the file is skipped, and a line longer than
+// max_line_length characters stops the program with a message naming the file and the line.
+// Lines are numbered from 1 in the order they are read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "common/fixed_text.hpp"
+#include "common/line_reader.hpp"
 
 namespace taven {
 
@@ -151,7 +152,6 @@ read_status read_from_text(read_options options, std::string_view text, T&&... t
 class free_form_reader {
  public:
   free_form_reader() = default;
-  ~free_form_reader();
   free_form_reader(const free_form_reader&) = delete;
   free_form_reader& operator=(const free_form_reader&) = delete;
 
@@ -162,24 +162,24 @@ class free_form_reader {
   bool try_open(const std::string& path);
   // Reads the lines of `contents` instead of a file; `name` stands for the path.
   void open_text(std::string_view contents, std::string_view name = "(text)");
-  void close();
-  bool is_open() const { return file_ != nullptr || in_memory_; }
-  const std::string& path() const { return path_; }
+  void close() { lines_.close(); }
+  bool is_open() const { return lines_.is_open(); }
+  const std::string& path() const { return lines_.path(); }
 
   // Goes back to the first line; the line count starts again.
-  void rewind();
+  void rewind() { lines_.rewind(); }
 
   // Number of lines read so far (the number of the last line read; 0 before the first).
-  long line_number() const { return line_number_; }
+  long line_number() const { return lines_.line_number(); }
 
   // Accept reals as the system's writers write them (NaN, Inf, Infinity, exponents without a
   // letter) in this reader's free-form reads: off by default; the BIO file reader turns it on.
   void set_written_reals(bool on) { options_.written_reals = on; }
 
   // The next whole line, without its line end. False at the end of the file (or when nothing is
-  // open). The view stays valid until the next read. A read error of the file is a fatal stop
-  // with the message " FATAL: Cannot read file <path>: <reason>".
-  bool next_line(std::string_view& line);
+  // open). The view stays valid until the next read. A read error of the file or an over-long
+  // line is a fatal stop (common/line_reader.hpp).
+  bool next_line(std::string_view& line) { return lines_.next_line(line); }
 
   // Reads the next line as text: `text` is its first `length` characters (the whole line when
   // shorter). Fails with end_of_file at the end of the file. The view stays valid until the next
@@ -209,16 +209,7 @@ class free_form_reader {
   }
 
  private:
-  [[noreturn]] void fail(const char* action);
-
-  std::FILE* file_ = nullptr;
-  char* buffer_ = nullptr;  // line buffer of the file, grown by getline
-  std::size_t capacity_ = 0;
-  bool in_memory_ = false;
-  std::string contents_;  // the text read in memory
-  std::size_t position_ = 0;
-  std::string path_;
-  long line_number_ = 0;
+  line_reader lines_;
   std::string scratch_;  // quoted values with doubled quotes
   read_options options_;
 };

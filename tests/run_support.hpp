@@ -72,9 +72,12 @@ class program_test : public ::testing::Test {
     std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
   }
 
-  // Runs taven in the run directory with `args`; standard input from `input` (a path).
-  result run(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
-    std::string command = "cd " + shell_quoted(dir_) + " && SOURCE_DATE_EPOCH=0 exec " + shell_quoted(TAVEN_EXE);
+  // Runs taven in the run directory with `args`; standard input from `input` (a path). A
+  // `launcher` (shell words, such as "timeout 60") runs taven under it.
+  result run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+             const std::string& launcher = "") {
+    std::string command =
+        "cd " + shell_quoted(dir_) + " && SOURCE_DATE_EPOCH=0 exec " + launcher + " " + shell_quoted(TAVEN_EXE);
     for (const std::string& a : args) command += " " + shell_quoted(a);
     command += " < " + shell_quoted(input) + " > " + shell_quoted(dir_ + ".console") + " 2>&1";
     const int raw = std::system(command.c_str());
