@@ -1,0 +1,82 @@
+#include "shell/console_host.hpp"
+
+#include <exception>
+#include <string>
+
+#include "common/stop.hpp"
+#include "shell/console_view.hpp"
+#include "shell/console_window.hpp"
+
+namespace taven {
+namespace {
+
+// Shows a stop's message: each '\n'-separated piece is one console line, as it stands.
+void show_stop_message(console& con, std::string_view message) {
+  if (message.empty()) return;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = message.find('\n', start);
+    con.a(message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)).end_line();
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+console_host::console_host(console_window& window) : window_(window) {
+  // Signals emitted on the worker thread reach the window through its event queue, in order.
+  connect(this, &console_host::output, &window_, &console_window::show_output, Qt::QueuedConnection);
+  connect(this, &console_host::line_awaited, &window_, &console_window::awaiting_line, Qt::QueuedConnection);
+  connect(this, &console_host::ended, &window_, &console_window::run_ended, Qt::QueuedConnection);
+  connect(&window_.view(), &console_view::line_entered, this,
+          [this](const QString& line) {
+            answers_.push(line.toStdString());
+            window_.run_started();
+          });
+  connect(&window_, &console_window::closing, this, [this] { answers_.close(); });
+}
+
+console_host::~console_host() {
+  answers_.close();
+  wait();
+}
+
+void console_host::start(program body) {
+  if (worker_) return;
+  window_.run_started();
+  worker_ = std::make_unique<worker_thread>([this, body = std::move(body)] { run(body); });
+}
+
+void console_host::wait() {
+  if (worker_) worker_->join();
+}
+
+void console_host::show_text(std::string_view text, bool end) {
+  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (end) shown += QLatin1Char('\n');
+  emit output(shown);
+}
+
+void console_host::awaiting_line() { emit line_awaited(); }
+
+void console_host::run(const program& body) {
+  int status = exit_fatal;
+  try {
+    status = body(console_);
+  } catch (const program_stop& stop) {
+    if (console_.line_is_open()) console_.end_line();
+    show_stop_message(console_, stop.message);
+    status = stop.status;
+  } catch (const std::exception& error) {
+    if (console_.line_is_open()) console_.end_line();
+    console_.a(" FATAL: ").a(error.what()).end_line();
+    status = exit_fatal;
+  }
+  if (console_.line_is_open()) console_.end_line();
+  status_ = status;
+  finished_ = true;
+  emit ended(status);
+}
+
+}  // namespace taven

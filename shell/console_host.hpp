@@ -1,0 +1,59 @@
+// Runs one program on the worker thread with its console bound to a console window: the
+// program's text appears in the window, its reads take the lines typed there, and a stop shows
+// its message in the window, which stays open. Closing the window ends the program's input.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "shell/answer_queue.hpp"
+#include "shell/window_console.hpp"
+#include "shell/worker_thread.hpp"
+
+namespace taven {
+
+class console_window;
+
+class console_host final : public QObject, private console_display {
+  Q_OBJECT
+
+ public:
+  // The program: runs with the given console and gives its exit status; it may also end by a
+  // stop (program_stop), whose message and status count as for the console programs.
+  using program = std::function<int(console&)>;
+
+  // `window` must outlive the host.
+  explicit console_host(console_window& window);
+  // Ends the program's input and waits for the run to end.
+  ~console_host() override;
+
+  // Starts `body` on a worker thread with a 32 MiB stack (once).
+  void start(program body);
+  // Waits for the run to end (returns at once when none was started).
+  void wait();
+  bool finished() const { return finished_.load(); }
+  // The run's exit status; meaningful once finished() is true.
+  int status() const { return status_.load(); }
+
+ signals:
+  void output(const QString& text);
+  void line_awaited();
+  void ended(int status);
+
+ private:
+  void show_text(std::string_view text, bool end) override;
+  void awaiting_line() override;
+  void run(const program& body);
+
+  console_window& window_;
+  answer_queue answers_;
+  window_console console_{*this, answers_};
+  std::unique_ptr<worker_thread> worker_;
+  std::atomic<bool> finished_{false};
+  std::atomic<int> status_{0};
+};
+
+}  // namespace taven

@@ -1,0 +1,138 @@
+#include "shell/console_window.hpp"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStatusBar>
+
+#include "shell/console_font.hpp"
+#include "shell/console_view.hpp"
+
+namespace taven {
+
+console_window::console_window(const QString& program_name, QWidget* parent)
+    : QMainWindow(parent), view_(new console_view(this)) {
+  setWindowTitle(program_name);
+  view_->setFont(console_font());
+  setCentralWidget(view_);
+  build_menus();
+  resize(start_width, start_height);
+  view_->setFocus();
+}
+
+QAction* console_window::add_command(QMenu* menu, const QString& name, const QString& label, QKeySequence keys) {
+  QAction* action = menu->addAction(label);
+  action->setObjectName(name);
+  action->setShortcut(keys);
+  return action;
+}
+
+void console_window::build_menus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  connect(add_command(file, "save", tr("&Save..."), QKeySequence::Save), &QAction::triggered, this, &console_window::save);
+  connect(add_command(file, "print", tr("&Print..."), QKeySequence::Print), &QAction::triggered, this,
+          &console_window::print);
+  file->addSeparator();
+  connect(add_command(file, "exit", tr("E&xit"), QKeySequence::Quit), &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  QAction* undo = add_command(edit, "undo", tr("&Undo"), QKeySequence::Undo);
+  QAction* redo = add_command(edit, "redo", tr("&Redo"), QKeySequence::Redo);
+  edit->addSeparator();
+  QAction* cut = add_command(edit, "cut", tr("Cu&t"), QKeySequence::Cut);
+  QAction* copy = add_command(edit, "copy", tr("&Copy"), QKeySequence::Copy);
+  QAction* paste = add_command(edit, "paste", tr("&Paste"), QKeySequence::Paste);
+  connect(undo, &QAction::triggered, view_, &QPlainTextEdit::undo);
+  connect(redo, &QAction::triggered, view_, &QPlainTextEdit::redo);
+  connect(cut, &QAction::triggered, view_, &QPlainTextEdit::cut);
+  connect(copy, &QAction::triggered, view_, &QPlainTextEdit::copy);
+  connect(paste, &QAction::triggered, view_, &QPlainTextEdit::paste);
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+  cut->setEnabled(false);
+  copy->setEnabled(false);
+  connect(view_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
+  connect(view_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
+  connect(view_, &QPlainTextEdit::copyAvailable, cut, &QAction::setEnabled);
+  connect(view_, &QPlainTextEdit::copyAvailable, copy, &QAction::setEnabled);
+
+  QMenu* format = menuBar()->addMenu(tr("F&ormat"));
+  connect(add_command(format, "font", tr("&Font..."), QKeySequence()), &QAction::triggered, this,
+          &console_window::choose_font);
+}
+
+QAction* console_window::command(const QString& name) const {
+  if (name.isEmpty()) return nullptr;
+  return findChild<QAction*>(name);
+}
+
+QString console_window::text() const { return view_->toPlainText(); }
+
+bool console_window::save_text(const QString& path, QString& error) const {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = file.errorString();
+    return false;
+  }
+  const QByteArray bytes = text().toUtf8();
+  if (file.write(bytes) != bytes.size() || !file.commit()) {
+    error = file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+void console_window::print_text(QPrinter& printer) const { view_->print(&printer); }
+
+void console_window::save() {
+  const QString path = QFileDialog::getSaveFileName(this, tr("Save the window's text"), QString(),
+                                                    tr("Text files (*.txt);;All files (*)"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!save_text(path, error)) {
+    QMessageBox::warning(this, windowTitle(), tr("Cannot save %1: %2").arg(path, error));
+  }
+}
+
+void console_window::print() {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() == QDialog::Accepted) print_text(printer);
+}
+
+// Only fixed-pitch fonts are offered: the program's tables and plots line up in columns.
+void console_window::choose_font() {
+  bool chosen = false;
+  const QFont font = QFontDialog::getFont(&chosen, view_->font(), this, tr("Font"), QFontDialog::MonospacedFonts);
+  if (chosen) view_->setFont(font);
+}
+
+void console_window::show_output(const QString& text) { view_->append_output(text); }
+
+void console_window::run_started() {
+  view_->set_input_enabled(true);
+  statusBar()->showMessage(tr("Running"));
+}
+
+void console_window::awaiting_line() { statusBar()->showMessage(tr("Waiting for a line: type it and press Enter")); }
+
+void console_window::run_ended(int status) {
+  view_->set_input_enabled(false);
+  statusBar()->showMessage(tr("Finished, exit status %1").arg(status));
+  emit finished(status);
+}
+
+void console_window::closeEvent(QCloseEvent* event) {
+  emit closing();
+  event->accept();
+}
+
+}  // namespace taven

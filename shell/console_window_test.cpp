@@ -1,0 +1,236 @@
+#include "shell/console_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "common/stop.hpp"
+#include "common/test_support.hpp"
+#include "shell/console_font.hpp"
+#include "shell/console_host.hpp"
+#include "shell/console_view.hpp"
+#include "shell/window_test_support.hpp"
+#include "shell/worker_thread.hpp"
+
+namespace taven {
+namespace {
+
+using test_support::type_line;
+using test_support::wait_for_run_end;
+using test_support::wait_for_text_end;
+
+TEST(ConsoleWindow, TitleSizeFontAndCommands) {
+  console_window window("tavenpw");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.windowTitle(), "tavenpw");
+  EXPECT_EQ(window.size(), QSize(800, 400));
+  const QFontInfo font(window.view().font());
+  EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
+  EXPECT_EQ(font.pointSize(), 12);
+  for (const char* name : {"save", "print", "exit", "undo", "redo", "cut", "copy", "paste", "font"}) {
+    EXPECT_NE(window.command(name), nullptr) << name;
+  }
+}
+
+// Output goes in before the line being typed; edits before the input start move it; Enter hands
+// over only what was typed after the program's text, one line per typed line.
+TEST(ConsoleView, OutputGoesBeforeTheTypedLineAndEnterHandsItOver) {
+  console_view view;
+  view.show();
+  QSignalSpy lines(&view, &console_view::line_entered);
+  view.set_input_enabled(true);
+  view.append_output("NOTE: one\n");
+  view.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&view, "ab");
+  view.append_output("WARNING: two exists  Overwrite? (Y/n) ");
+  EXPECT_EQ(view.toPlainText(), "NOTE: one\nWARNING: two exists  Overwrite? (Y/n) ab");
+
+  // Delete "NOTE" at the start: the input start moves back with the text.
+  QTextCursor cursor(view.document());
+  cursor.setPosition(4, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  view.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&view, "c");
+  QTest::keyClick(&view, Qt::Key_Return);
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(lines.takeFirst().at(0).toString(), "abc");
+
+  // Text pasted over two lines gives two lines; Enter alone gives an empty line.
+  view.insertPlainText("y\nz");
+  QTest::keyClick(&view, Qt::Key_Enter);
+  QTest::keyClick(&view, Qt::Key_Return);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines.at(0).at(0).toString(), "y");
+  EXPECT_EQ(lines.at(1).at(0).toString(), "z");
+  EXPECT_EQ(lines.at(2).at(0).toString(), "");
+  view.append_output("done\n");
+  EXPECT_EQ(view.toPlainText(), ": one\nWARNING: two exists  Overwrite? (Y/n) abc\ny\nz\n\ndone\n");
+
+  // Without input, Enter is an ordinary key.
+  view.set_input_enabled(false);
+  QTest::keyClick(&view, Qt::Key_Return);
+  EXPECT_EQ(lines.size(), 3);
+  EXPECT_EQ(view.toPlainText(), ": one\nWARNING: two exists  Overwrite? (Y/n) abc\ny\nz\n\ndone\n\n");
+}
+
+// A run in the window: its text shows, a prompt waits for a line typed as key events, a stop
+// shows its message, and the window stays open with the run's exit status.
+TEST(ConsoleHost, RunShowsTextReadsTypedLinesAndStaysOpen) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    int status;
+  } cases[] = {
+      {"y", "NOTE: starting\nWorking...\n Overwrite? (Y/n) y\nanswer [y]\n", 0},
+      {"n", "NOTE: starting\nWorking...\n Overwrite? (Y/n) n\n FATAL: refused\n", 1},
+  };
+  for (const auto& c : cases) {
+    console_window window("tavenpw");
+    window.show();
+    QSignalSpy finished(&window, &console_window::finished);
+    std::size_t stack = 0;
+    {
+      console_host host(window);
+      host.start([&](console& con) {
+        stack = current_thread_stack_size();
+        con.a("NOTE: starting").end_line();
+        con.a("Working...").end_line();
+        con.a(" Overwrite? (Y/n) ");
+        std::string answer;
+        con.read_line(answer);
+        if (answer == "n") fatal_stop(" FATAL: refused");
+        con.a("answer [").a(answer).a("]").end_line();
+        return 0;
+      });
+      ASSERT_TRUE(wait_for_text_end(window, "(Y/n) "));
+      type_line(window, c.typed);
+      EXPECT_EQ(wait_for_run_end(finished), c.status) << c.typed;
+      EXPECT_TRUE(host.finished());
+      EXPECT_EQ(host.status(), c.status);
+    }
+    EXPECT_EQ(window.text().toStdString(), c.shown);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(stack, worker_stack_size);
+  }
+}
+
+TEST(ConsoleHost, ClosingTheWindowDuringAReadGivesEndOfInput) {
+  console_window window("tavenpw");
+  window.show();
+  QSignalSpy finished(&window, &console_window::finished);
+  bool got_line = true;
+  console_host host(window);
+  host.start([&](console& con) {
+    con.a("Press Enter ");
+    std::string answer;
+    got_line = con.read_line(answer);
+    con.a("no more input").end_line();
+    return got_line ? 0 : 1;
+  });
+  ASSERT_TRUE(wait_for_text_end(window, "Press Enter "));
+  window.close();
+  host.wait();
+  EXPECT_FALSE(got_line);
+  EXPECT_EQ(host.status(), 1);
+  EXPECT_EQ(wait_for_run_end(finished), 1);
+  EXPECT_EQ(window.text(), "Press Enter \nno more input\n");
+}
+
+TEST(ConsoleHost, OpenLineAndOtherFailuresAreShownWithTheirStatus) {
+  const struct {
+    void (*body)(console&);
+    const char* shown;
+    int status;
+  } cases[] = {
+      {[](console& con) { con.a("Working......"); }, "Working......\n", 0},
+      {[](console& con) {
+         con.a("Working...");
+         stop_program(exit_fatal, "\nFATAL: BIO file (x.bio) not found.");
+       },
+       "Working...\n\nFATAL: BIO file (x.bio) not found.\n", 1},
+      {[](console& con) {
+         con.a("Working...");
+         throw std::bad_alloc();
+       },
+       "Working...\n FATAL: std::bad_alloc\n", 1},
+  };
+  for (const auto& c : cases) {
+    console_window window("tavenpw");
+    QSignalSpy finished(&window, &console_window::finished);
+    console_host host(window);
+    host.start([&](console& con) {
+      c.body(con);
+      return 0;
+    });
+    EXPECT_EQ(wait_for_run_end(finished), c.status);
+    EXPECT_EQ(window.text().toStdString(), c.shown);
+  }
+}
+
+TEST(ConsoleWindow, SaveWritesTheWindowTextWholeOrNotAtAll) {
+  test_support::temp_dir dir;
+  console_window window("tavenpw");
+  window.show_output("DONE. Output file is run.prj\n\n");
+  const std::string target = dir.file("window.txt");
+  {
+    std::ofstream old(target);
+    old << "an older and much longer text that must not survive\n";
+  }
+  QString error;
+  ASSERT_TRUE(window.save_text(QString::fromStdString(target), error)) << error.toStdString();
+  EXPECT_EQ(test_support::read_file(target), "DONE. Output file is run.prj\n\n");
+
+  const std::string missing = dir.file("no-such-folder/window.txt");
+  EXPECT_FALSE(window.save_text(QString::fromStdString(missing), error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(ConsoleWindow, EditCommandsActOnTheText) {
+  console_window window("tavenpw");
+  window.show();
+  console_view& view = window.view();
+  view.setFocus();
+  QTest::keyClicks(&view, "abc");
+  view.selectAll();
+  window.command("copy")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+  window.command("cut")->trigger();
+  EXPECT_EQ(window.text(), "");
+  window.command("paste")->trigger();
+  window.command("paste")->trigger();
+  EXPECT_EQ(window.text(), "abcabc");
+  window.command("undo")->trigger();
+  EXPECT_EQ(window.text(), "abc");
+  window.command("redo")->trigger();
+  EXPECT_EQ(window.text(), "abcabc");
+}
+
+TEST(ConsoleWindow, PrintsTheTextToAPdfFile) {
+  test_support::temp_dir dir;
+  console_window window("tavenpw");
+  window.show_output("*** TAVENP version 4.13 ***\n\n");
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const std::string pdf = dir.file("window.pdf");
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  window.print_text(printer);
+  const std::string bytes = test_support::read_file(pdf);
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(bytes.find("/Type /Page"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace taven

@@ -1,0 +1,43 @@
+// The console of the windowed program: the program's text goes to the window, and each console
+// read waits for a line typed in the window. Used on the worker thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/console.hpp"
+#include "shell/answer_queue.hpp"
+
+namespace taven {
+
+// The window's side of the console, called on the worker thread; an implementation hands each
+// call over to the window's thread.
+class console_display {
+ public:
+  virtual ~console_display() = default;
+  // Shows `text`, then a line end when `end` is set.
+  virtual void show_text(std::string_view text, bool end) = 0;
+  // The program waits for a typed line.
+  virtual void awaiting_line() = 0;
+};
+
+class window_console final : public console {
+ public:
+  window_console(console_display& display, answer_queue& answers) : display_(display), answers_(answers) {}
+
+ protected:
+  void write_text(std::string_view text, bool end) override { display_.show_text(text, end); }
+  // Text is handed to the window as it is written: nothing is held back.
+  void flush() override {}
+  // Waits for the next typed line; false when the window was closed (end of input).
+  bool read_raw(std::string& line) override {
+    display_.awaiting_line();
+    return answers_.pop(line);
+  }
+
+ private:
+  console_display& display_;
+  answer_queue& answers_;
+};
+
+}  // namespace taven
