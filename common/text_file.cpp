@@ -1,12 +1,41 @@
 #include "common/text_file.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "common/stop.hpp"
 
 namespace taven {
 
-text_file::~text_file() {
+namespace {
+
+bool whole(text_file::open_mode mode) {
+  return mode == text_file::open_mode::replace_whole || mode == text_file::open_mode::append_whole;
+}
+
+// Numbers the temporary files of one process, so that two files in flight never share a name.
+std::atomic<unsigned> temporary_count{0};
+
+}  // namespace
+
+text_file::~text_file() { abandon(); }
+
+void text_file::abandon() {
+  if (whole(mode_)) {
+    drop_temporary();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
+    discard_open_line();
+    return;
+  }
   if (file_ == nullptr) return;
   if (line_is_open()) {
     const std::string_view open = open_text();
@@ -14,20 +43,88 @@ text_file::~text_file() {
     std::fputc('\n', file_);
   }
   std::fclose(file_);
+  file_ = nullptr;
 }
 
 void text_file::open(const std::string& path, open_mode mode) {
   close();
   discard_open_line();
   path_ = path;
+  mode_ = mode;
   errno = 0;
-  file_ = std::fopen(path.c_str(), mode == open_mode::append ? "ab" : "wb");
-  if (file_ == nullptr) fail("open");
+  switch (mode) {
+    case open_mode::replace:
+    case open_mode::append:
+      file_ = std::fopen(path.c_str(), mode == open_mode::append ? "ab" : "wb");
+      if (file_ == nullptr) fail("open");
+      break;
+    case open_mode::replace_whole:
+      open_temporary();
+      break;
+    case open_mode::append_whole:
+      pending_.clear();
+      created_ = false;
+      fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0)
+        created_ = true;
+      else if (errno == EEXIST)
+        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd_ < 0) fail("open");
+      break;
+  }
+}
+
+void text_file::open_temporary() {
+  namespace fs = std::filesystem;
+  target_ = path_;
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target_, ec))) {
+    const fs::path linked = fs::weakly_canonical(target_, ec);
+    if (!ec) target_ = linked.string();
+  }
+  struct stat old {};
+  const bool existed = ::stat(target_.c_str(), &old) == 0;
+  if (existed && S_ISDIR(old.st_mode)) {
+    errno = EISDIR;
+    fail("open");
+  }
+  // A file its owner made read-only stays protected, as it would against a write in place.
+  if (existed && ::access(target_.c_str(), W_OK) != 0) fail("open");
+
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = target_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_count++);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      fail("open");
+    }
+    temporary_ = name;
+    // The new file keeps the old one's permissions.
+    if (existed) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      fail("open");
+    }
+    return;
+  }
+  errno = EEXIST;
+  fail("open");
 }
 
 void text_file::close() {
-  if (file_ == nullptr) return;
+  if (!is_open()) return;
   if (line_is_open()) end_line();
+  if (mode_ == open_mode::replace_whole) {
+    finish_whole();
+    return;
+  }
+  if (mode_ == open_mode::append_whole) {
+    append_pending();
+    return;
+  }
   std::FILE* f = file_;
   file_ = nullptr;
   errno = 0;
@@ -42,19 +139,86 @@ void text_file::close() {
   if (!closed) fail("close");
 }
 
+void text_file::finish_whole() {
+  errno = 0;
+  bool ok = std::fflush(file_) == 0;
+  int err = errno;
+  // On the disk before the rename, so that the name never points at a file still in memory.
+  if (ok && ::fsync(::fileno(file_)) != 0) {
+    ok = false;
+    err = errno;
+  }
+  const bool closed = std::fclose(file_) == 0;
+  if (ok && !closed) {
+    ok = false;
+    err = errno;
+  }
+  file_ = nullptr;
+  if (!ok) {
+    errno = err;
+    fail("write");
+  }
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail("replace");
+  temporary_.clear();
+}
+
+void text_file::append_pending() {
+  // Another run appending to the same file waits for this one: the old length stays true.
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat before {};
+  if (::fstat(fd_, &before) != 0) fail("write");
+  std::size_t done = 0;
+  int err = 0;
+  while (done < pending_.size()) {
+    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd_) != 0) err = errno;
+  if (err != 0) {
+    // Nothing of this text may stay: a later line would join onto a partial one. A file this
+    // append created goes again.
+    static_cast<void>(::ftruncate(fd_, before.st_size));
+    if (created_ && before.st_size == 0) ::unlink(path_.c_str());
+    errno = err;
+    fail("write");
+  }
+  pending_.clear();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) fail("close");
+}
+
 void text_file::emit_line(std::string_view line) {
+  if (mode_ == open_mode::append_whole && fd_ >= 0) {
+    pending_ += line;
+    pending_ += '\n';
+    return;
+  }
   if (file_ == nullptr) fatal_stop(" FATAL: Cannot write file " + path_ + ": the file is not open");
   errno = 0;
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
     fail("write");
 }
 
+void text_file::drop_temporary() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
 void text_file::fail(const char* action) {
   const std::string message = file_failure_message(action, path_, errno);
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  drop_temporary();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pending_.clear();
   discard_open_line();
   fatal_stop(message);
 }

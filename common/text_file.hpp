@@ -2,6 +2,23 @@
 // may stay open: the next field continues it, and columns count from the start of the whole
 // line. Opening, every write and closing are checked: a failure is a fatal stop whose message
 // names the file and the system's reason. Closing ends an open last line.
+//
+// How the file reaches the disk depends on the open mode, so that a failed run (a full disk, a
+// fatal stop part-way) never leaves a cut file where a whole one stood:
+//   - replace: the file is emptied and written in place as the lines come. For the report, which
+//     is the run's record as it goes.
+//   - append: lines are added to the end of the file as they come.
+//   - replace_whole: for files written whole (the R data files, the table file and the like).
+//     The lines go to a temporary file in the same folder, named after the file with
+//     ".tmp-<process>-<n>" added, created with the old file's permissions (or the default ones for
+//     a new file). A successful close flushes it to the disk and renames it over the file in one
+//     step. A failed write or close, or a file that is destroyed without being closed (a fatal
+//     stop unwinding past its writer), removes the temporary file and leaves the old file as it
+//     was. A name that is a symbolic link is followed: the file it points to is replaced.
+//   - append_whole: for a line added to a shared file (the summary file). The lines are held in
+//     memory and appended at close in one write, under an exclusive lock of the file; a write
+//     that fails or is cut short cuts the file back to its old length, so no partial line stays
+//     for later lines to join onto (a file that this append created is removed again).
 #pragma once
 
 #include <cstdio>
@@ -14,26 +31,46 @@ namespace taven {
 
 class text_file final : public line_builder {
  public:
-  enum class open_mode { replace, append };
+  enum class open_mode { replace, append, replace_whole, append_whole };
 
   text_file() = default;
-  ~text_file() override;  // closes an open file without stopping (use close() to check)
+  // Closes an open file without stopping (use close() to check); a replace_whole or append_whole
+  // file that was not closed is dropped (its old contents stay).
+  ~text_file() override;
+  text_file(const text_file&) = delete;
+  text_file& operator=(const text_file&) = delete;
 
-  // Opens `path` for writing; `replace` empties an existing file, `append` adds to its end.
+  // Opens `path` for writing in `mode` (see above).
   void open(const std::string& path, open_mode mode = open_mode::replace);
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_ != nullptr || fd_ >= 0; }
   const std::string& path() const { return path_; }
 
-  // Ends an open last line, flushes and closes. Does nothing when the file is not open.
+  // Ends an open last line and puts the file in place (see the open modes). Does nothing when the
+  // file is not open.
   void close();
+
+  // Drops a replace_whole or append_whole file without putting it in place (the old contents
+  // stay); closes a file of the other modes as the destructor does. Never stops the program.
+  void abandon();
 
  protected:
   void emit_line(std::string_view line) override;
 
  private:
   [[noreturn]] void fail(const char* action);
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  void open_temporary();
+  void finish_whole();
+  void append_pending();
+  void drop_temporary();
+
+  std::FILE* file_ = nullptr;  // replace, append, replace_whole (the temporary file)
+  int fd_ = -1;                // append_whole: the file, opened for appending
+  open_mode mode_ = open_mode::replace;
+  std::string path_;       // the file's name as given (shown in messages)
+  std::string target_;     // replace_whole: the file the temporary one replaces
+  std::string temporary_;  // replace_whole: the temporary file, empty when there is none
+  std::string pending_;    // append_whole: the lines held until close
+  bool created_ = false;   // append_whole: the file did not exist before this open
 };
 
 }  // namespace taven

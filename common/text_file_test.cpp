@@ -1,13 +1,18 @@
 #include "common/text_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <set>
 #include <string>
 
 #include "common/stop.hpp"
@@ -137,6 +142,137 @@ TEST_F(TextFile, FailuresStopWithTheFileAndTheReason) {
   text_file never_opened;
   never_opened.a("lost");
   EXPECT_NE(stop_message([&] { never_opened.end_line(); }).find("not open"), std::string::npos);
+}
+
+// Files written whole appear under their name only when closed; until then, and whenever the
+// writing does not end in a successful close, the old file stays as it was.
+class WholeFile : public TextFile {
+ protected:
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) found.insert(entry.path().filename().string());
+    return found;
+  }
+};
+
+TEST_F(WholeFile, ReplacedInOneStepOnCloseKeepingPermissions) {
+  const std::string p = path("run.rdat");
+  write(p, "old\n");
+  fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  text_file f;
+  f.open(p, text_file::open_mode::replace_whole);
+  f.a("new").end_line();
+  f.a("last, left open");
+  EXPECT_EQ(read(p), "old\n");
+  EXPECT_EQ(names().size(), 2u);  // the file and its temporary twin
+  f.close();
+  EXPECT_EQ(read(p), "new\nlast, left open\n");
+  EXPECT_EQ(names(), std::set<std::string>{"run.rdat"});
+  EXPECT_EQ(fs::status(p).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A new file appears only at close; a link is followed and stays a link.
+  const std::string fresh = path("run.prn");
+  f.open(fresh, text_file::open_mode::replace_whole);
+  f.a("table").end_line();
+  EXPECT_FALSE(fs::exists(fresh));
+  f.close();
+  EXPECT_EQ(read(fresh), "table\n");
+  fs::create_directory(dir_ / "real");
+  write(path("real/target.prn"), "old\n");
+  fs::create_symlink("real/target.prn", path("link.prn"));
+  f.open(path("link.prn"), text_file::open_mode::replace_whole);
+  f.a("through the link").end_line();
+  f.close();
+  EXPECT_TRUE(fs::is_symlink(path("link.prn")));
+  EXPECT_EQ(read(path("real/target.prn")), "through the link\n");
+}
+
+TEST_F(WholeFile, AnUnfinishedFileNeverReplacesTheOldOne) {
+  const std::string p = path("run.rdat");
+  write(p, "old\n");
+  {
+    // A fatal stop elsewhere unwinds past the writer: the file is dropped.
+    text_file f;
+    f.open(p, text_file::open_mode::replace_whole);
+    f.a("half").end_line();
+  }
+  text_file g;
+  g.open(p, text_file::open_mode::replace_whole);
+  g.a("half").end_line();
+  g.abandon();
+  EXPECT_FALSE(g.is_open());
+  {
+    text_file sum;
+    sum.open(p, text_file::open_mode::append_whole);
+    sum.a("a line never appended").end_line();
+  }
+  EXPECT_EQ(read(p), "old\n");
+  EXPECT_EQ(names(), std::set<std::string>{"run.rdat"});
+
+  const std::string directory = dir_.string();
+  text_file d;
+  EXPECT_EQ(stop_message([&] { d.open(directory, text_file::open_mode::replace_whole); }),
+            " FATAL: Cannot open file " + directory + ": " + std::strerror(EISDIR));
+}
+
+TEST_F(WholeFile, AppendedTextArrivesInOnePiece) {
+  const std::string p = path("taven.sum");
+  write(p, "header\n");
+  text_file f;
+  f.open(p, text_file::open_mode::append_whole);
+  f.a("line ").i(1, 0);
+  EXPECT_EQ(read(p), "header\n");  // nothing reaches the file before the close
+  f.end_line();
+  f.a("line 2").end_line();
+  EXPECT_EQ(read(p), "header\n");
+  f.close();
+  EXPECT_EQ(read(p), "header\nline 1\nline 2\n");
+  f.open(path("new.sum"), text_file::open_mode::append_whole);
+  f.close();
+  EXPECT_EQ(read(path("new.sum")), "");
+}
+
+// A disk that fills part-way (a file-size limit stands for it): the old file stays whole and no
+// temporary file is left; an append that does not fit leaves the file at its old length.
+TEST_F(WholeFile, FullDiskPartWayLeavesTheOldFile) {
+  const std::string p = path("run.rdat");
+  const std::string sum = path("taven.sum");
+  const std::string old_sum = "header\n" + std::string(3000, 's') + "\n";
+  write(p, "old\n");
+  write(sum, old_sum);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string too_large = std::strerror(EFBIG);
+
+  text_file f;
+  f.open(p, text_file::open_mode::replace_whole);
+  const std::string message = stop_message([&] {
+    for (int i = 0; i < 1000; ++i) f.a(std::string(70, 'x')).end_line();
+    f.close();
+  });
+  text_file s;
+  s.open(sum, text_file::open_mode::append_whole);
+  s.a(std::string(2000, 'n')).end_line();
+  const std::string sum_message = stop_message([&] { s.close(); });
+  s.open(path("new.sum"), text_file::open_mode::append_whole);
+  s.a(std::string(5000, 'n')).end_line();
+  const std::string new_sum_message = stop_message([&] { s.close(); });
+
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(message, " FATAL: Cannot write file " + p + ": " + too_large);
+  EXPECT_EQ(sum_message, " FATAL: Cannot write file " + sum + ": " + too_large);
+  EXPECT_EQ(new_sum_message, " FATAL: Cannot write file " + path("new.sum") + ": " + too_large);
+  EXPECT_FALSE(f.is_open());
+  EXPECT_FALSE(s.is_open());
+  EXPECT_EQ(read(p), "old\n");
+  EXPECT_EQ(read(sum), old_sum);
+  EXPECT_EQ(names(), (std::set<std::string>{"run.rdat", "taven.sum"}));
 }
 
 }  // namespace

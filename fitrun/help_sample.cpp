@@ -212,7 +212,7 @@ void write_sample_lines(text_file& out) {
 
 void write_help_and_sample(console& con) {
   text_file out;
-  out.open(sample_file_name);
+  out.open(sample_file_name, text_file::open_mode::replace_whole);
   write_help_text(con);
   write_sample_lines(out);
   out.close();

@@ -13,7 +13,9 @@
 // called with no open file, nesting deeper than `max_levels`, more names at one level than
 // `names_per_level`, a structure closed by the wrong entry) stops the program through
 // fatal_stop with a console message beginning " Error:"; the file is then left incomplete.
-// Opening, writing and closing the file are checked (common/text_file.hpp).
+// Opening, writing and closing the file are checked (common/text_file.hpp). The file is written
+// whole: it replaces an earlier file of its name only when close_r_file completes, so a run that
+// stops part-way leaves the earlier file as it was.
 #pragma once
 
 #include <optional>

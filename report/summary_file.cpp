@@ -57,7 +57,7 @@ void append_summary(taven_run& run, int aborted) {
   std::error_code ec;
   const bool existed = std::filesystem::exists(path, ec);
   text_file out;
-  out.open(path, text_file::open_mode::append);
+  out.open(path, text_file::open_mode::append_whole);
   if (!existed) write_header(out);
 
   // Prefix: date, time, input file (right-aligned in 20 columns, or in full when longer), run

@@ -14,7 +14,9 @@ namespace taven {
 // error: its line shows "ABORTED " as the model type, 100 as both error codes and "NA" for every
 // other result. Writes nothing, and creates no file, while `summary_enabled` is 0.
 // Reads the run settings, `input_name`, `summary_name`, `nstep`, the two model results and the
-// run's date and time. A file that cannot be opened or written stops the program (text_file).
+// run's date and time. The header and the line are appended in one write: a file that cannot be
+// opened or written stops the program and keeps its old length, so no partial line stays
+// (text_file's append_whole).
 void append_summary(taven_run& run, int aborted);
 
 }  // namespace taven

@@ -13,7 +13,8 @@ namespace taven {
 // nothing (creates no file) otherwise. Expects the trajectories, reference points and estimated
 // indices of the final fit. Rows: one per data year (an observation that is not positive is
 // "NA"; estimates are written as they stand), then the year after the last data year with "NA"
-// for every field but B/Bmsy. A file that cannot be written stops the program (text_file).
+// for every field but B/Bmsy. The file is written whole: a write that fails stops the program
+// and leaves an earlier table file as it was (text_file's replace_whole).
 void write_prn(taven_run& run);
 
 }  // namespace taven

@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,13 @@ class FaultRun : public program_test {
 
 // Whether the run read its input and went on to fit (every fit run reports its elapsed time).
 bool fitted(const result& r) { return r.output.find("\nElapsed time: ") != std::string::npos; }
+
+// The console text without the empty line and the line that report the elapsed time.
+std::string without_elapsed_time(std::string text) {
+  const std::size_t at = text.find("\nElapsed time: ");
+  if (at != std::string::npos) text.erase(at, text.find('\n', at + 1) + 1 - at);
+  return text;
+}
 
 // Largest resident set of any program this test process has waited for, in KiB.
 long peak_child_memory_kib() {
@@ -97,6 +106,48 @@ TEST_F(FaultRun, ByteOrderMarkAtTheStartOfTheInputAndSettingsFiles) {
             0u)
       << r.output;
   EXPECT_TRUE(fitted(r)) << r.output;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files written whole: a disk that fills while the R data file, the table file or the summary
+// line is written (a file-size limit stands for the full disk) leaves the previous run's files as
+// they were, with no temporary file beside them. The report goes to /dev/null, which no size
+// limit reaches, so that the side file is the one that meets the full disk.
+
+TEST_F(FaultRun, FullDiskLeavesThePreviousSideFilesWhole) {
+  struct Case {
+    const char* name;
+    const char* verbosity_line;  // line 4: which side files the run writes
+    int limit_kib;
+    const char* failing;  // the file that meets the full disk
+  };
+  const Case cases[] = {
+      {"R data file", "100", 4, "run.rdat"},
+      {"table file", "10", 1, "run.prn"},
+      {"summary line", "10", 2, "taven.sum"},
+  };
+  const std::map<std::string, std::string> previous = {
+      {"run.rdat", "previous R data\n"},
+      {"run.prn", "previous table\n"},
+      {"taven.sum", "previous summary\n" + std::string(1900, 's') + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    write("run.inp", edited("hake.inp", {{4, c.verbosity_line}, {6, "1 2000"}}));
+    for (const auto& [name, text] : previous) write(name, text);
+    fs::create_symlink("/dev/null", dir_ + "/run.fit");
+    const result r = run({"run.inp"}, "/dev/null",
+                         "bash -c 'trap \"\" XFSZ; ulimit -f " + std::to_string(c.limit_kib) + "; exec \"$@\"' bash");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(without_elapsed_time(r.output),
+              banner + " FATAL: Cannot write file " + dir_ + "/" + c.failing + ": " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(read_file(dir_ + "/" + c.failing), previous.at(c.failing));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"run.fit", "run.inp", "run.prn", "run.rdat", "taven.sum"}));
+  }
 }
 
 }  // namespace
