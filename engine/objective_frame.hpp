@@ -56,11 +56,17 @@ inline void split_catch_by_f(const series_data& data, model_trajectories& traj, 
 
 // Catch conditioning: the first trial F of year y (stock b, observed catch present), the sum over
 // the series of q(j) x effort(j) where effort is observed and catch(j) / B elsewhere; one above
-// f_max starts at 0.95 f_max.
+// f_max starts at 0.95 f_max. A missing value (an index series' missing observation is stored as
+// catch -1) adds nothing: as -1/B it would pull the start below 0 when B is small, and the same
+// data in other units would then be fitted differently.
 inline double starting_f(const series_data& data, const trial_params& trial, int y, double b, double f_max) {
   double f = 0.0;
   for (int j = 1; j <= data.nseries; ++j) {
-    f += data.effort_obs[j][y] > 0.0 ? trial.q[j] * data.effort_obs[j][y] : data.catch_obs[j][y] / b;
+    if (data.effort_obs[j][y] > 0.0) {
+      f += trial.q[j] * data.effort_obs[j][y];
+    } else if (data.catch_obs[j][y] > 0.0) {
+      f += data.catch_obs[j][y] / b;
+    }
   }
   if (f > f_max) f = 0.95 * f_max;
   return f;

@@ -57,7 +57,10 @@ double PRODL2(taven_run& run, const double* params) {
           const double d = std::fmin(r - f_old, 50.0);
           const double l = std::log(1.0 + (beta / d) * b * (std::exp(d) - 1.0));
           f_new = std::fabs(l) < 1e-20 ? f_max : c * beta / l;
-          if (2.0 * std::fabs(f_old - f_new) / (f_old + f_new) < eps_effort) {
+          // Relative change of F; a sum of F that is not positive is no convergence (the quotient
+          // would be negative and pass the test at once).
+          const double sum = f_old + f_new;
+          if (sum > 0.0 && 2.0 * std::fabs(f_old - f_new) / sum < eps_effort) {
             f = f_new;
             done = true;
             break;

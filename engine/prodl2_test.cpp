@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/objectives.hpp"
 #include "engine/test_fixtures.hpp"
@@ -46,6 +47,41 @@ TEST_F(Prodl2, ConvergedYearsTakeTheObservedCatch) {
     EXPECT_DOUBLE_EQ(run.traj.effort_est[1][y], run.traj.f_year[1][y] / 0.001);
   }
   EXPECT_EQ(run.diag.loss_total, 0.0);
+}
+
+// A missing index value adds nothing to a year's starting F: the same data in small units (catch,
+// biomass and K a thousand times smaller, the index q a thousand times larger) give the same F in
+// every year, and each F takes the year's whole catch. (As -1/B, a missing value would start F
+// below 0 in small units, and the relative convergence test would then pass at once.)
+TEST(Prodl2Units, MissingIndexValuesGiveTheSameFInAnyUnits) {
+  const std::vector<double> cpue = {1.0, 0.9, 0.8, 0.75, 0.7, 0.72};
+  const std::vector<double> catches = {100, 150, 200, 200, 150, 100};
+  const std::vector<double> index = {0.8, -1, 0.65, -1, -1, 0.6};
+  double f_by_year[2][7] = {};
+  const double scales[2] = {1.0, 1e-3};
+  for (int u = 0; u < 2; ++u) {
+    const double s = scales[u];
+    SCOPED_TRACE(s);
+    test_fixtures::objective_run fx{"LOGISTIC", "YLD"};
+    taven_run& run = fx.run;
+    run.controls.eps_effort = 1e-6;
+    test_fixtures::set_years(run, 1990, 6);
+    std::vector<double> scaled_cpue, scaled_catch;
+    for (double v : cpue) scaled_cpue.push_back(v * s);
+    for (double v : catches) scaled_catch.push_back(v * s);
+    test_fixtures::add_series(run, "CC", scaled_cpue, scaled_catch);
+    test_fixtures::add_series(run, "I1", index);
+    sum_year_catch(run);
+    fx.evaluate(PRODL2, 0.8, 200 * s, 2000 * s, {5e-4, 4e-4 / s});
+    for (int y = 1; y <= 6; ++y) {
+      const double f = run.traj.f_year[0][y];
+      f_by_year[u][y] = f;
+      EXPECT_EQ(run.eval.f_at_max[y], 0) << "year " << y;
+      EXPECT_NEAR(Prodl2::catch_of(f, run.traj.biomass[y], 0.4, 2000 * s) / run.data.catch_obs[0][y], 1.0, 1e-5)
+          << "year " << y;
+    }
+  }
+  for (int y = 1; y <= 6; ++y) EXPECT_NEAR(f_by_year[1][y] / f_by_year[0][y], 1.0, 1e-5) << "year " << y;
 }
 
 TEST_F(Prodl2, ZeroCatchYearGrowsLogistically) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -147,6 +148,56 @@ TEST_F(FaultRun, FullDiskLeavesThePreviousSideFilesWhole) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"run.fit", "run.inp", "run.prn", "run.rdat", "taven.sum"}));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Catch-conditioned fits with missing index values do not depend on the units of the data: the
+// hake data with a survey index that misses two years, fitted in its own units and with catch and
+// CPUE a thousand times smaller (K, MSY and the bounds with them, the survey's q a thousand times
+// larger), give the same estimates, scaled.
+
+TEST_F(FaultRun, MissingIndexValuesFitTheSameInAnyUnits) {
+  const std::string fixture = std::string(TAVEN_TEST_DATA) + "/fit/hake-irf.inp";
+  const std::vector<std::string> lines = split_lines(read_file(fixture));
+  auto scaled_input = [&](double s) {
+    auto real = [](double v) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", v);
+      return std::string(text);
+    };
+    std::map<int, std::string> changes = {
+        {1, "FIT"}, {4, "10"}, {15, real(300 * s)}, {16, real(3000 * s)}, {17, "5.0d-4 " + real(2e-4 / s)},
+        {19, real(50 * s) + " " + real(2000 * s)}, {20, real(500 * s) + " " + real(20000 * s)}};
+    // The commercial series' 24 data lines: year, CPUE and catch in the new units.
+    for (int line = 25; line <= 48; ++line) {
+      const std::vector<std::string> f = fields_of(lines.at(static_cast<std::size_t>(line) - 1));
+      changes[line] = f.at(0) + " " + real(std::stod(f.at(1)) * s) + " " + real(std::stod(f.at(2)) * s);
+    }
+    return edited_file(fixture, changes);
+  };
+  write("tonnes.inp", scaled_input(1.0));
+  write("kilotonnes.inp", scaled_input(1e-3));
+  write("answer.txt", "G\n");  // the small K guess of the small units is meant
+  ASSERT_EQ(run({"tonnes.inp"}).status, 0);
+  ASSERT_EQ(run({"kilotonnes.inp"}, dir_ + "/answer.txt").status, 0);
+
+  const std::vector<std::string> sum = split_lines(read_file(dir_ + "/taven.sum"));
+  ASSERT_EQ(sum.size(), 3u);
+  const std::vector<std::string> big = fields_of(sum[1]), small = fields_of(sum[2]);
+  EXPECT_EQ(big.at(8), "0");  // status of the logistic fit
+  EXPECT_EQ(small.at(8), "0");
+  // B1/K, effort at MSY, K, MSY, q of the CPUE series, B/Bmsy, F/Fmsy, equilibrium yield.
+  struct Field {
+    int column;
+    double scale;
+  };
+  for (const Field f : {Field{10, 1}, Field{11, 1}, Field{12, 1e-3}, Field{13, 1e-3}, Field{14, 1}, Field{15, 1},
+                        Field{16, 1}, Field{17, 1e-3}}) {
+    SCOPED_TRACE(f.column);
+    EXPECT_NEAR(std::stod(small.at(static_cast<std::size_t>(f.column))) /
+                    (f.scale * std::stod(big.at(static_cast<std::size_t>(f.column)))),
+                1.0, 2e-3);
   }
 }
 
