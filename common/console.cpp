@@ -1,9 +1,15 @@
 #include "common/console.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "common/line_reader.hpp"
+#include "common/stop.hpp"
 
 namespace taven {
 
@@ -24,17 +30,37 @@ bool console::read_line(std::string& answer) {
   return true;
 }
 
+stdio_console::stdio_console() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is fd itself, the others below it being taken.
+    const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
+
+int stdio_console::exit_status(int status) {
+  if (line_is_open()) end_line();
+  if (flush_and_check()) return status;
+  std::fprintf(stderr, " FATAL: Cannot write to standard output: %s\n", std::strerror(write_error()));
+  return exit_fatal;
+}
+
 stdio_console::~stdio_console() {
   if (line_is_open()) write_text(open_text(), true);
   flush();
 }
 
 void stdio_console::write_text(std::string_view text, bool end) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (end) std::fputc('\n', stdout);
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || (end && std::fputc('\n', stdout) == EOF))
+    note_write_error(errno);
 }
 
-void stdio_console::flush() { std::fflush(stdout); }
+void stdio_console::flush() {
+  errno = 0;
+  if (std::fflush(stdout) != 0) note_write_error(errno);
+}
 
 bool stdio_console::read_raw(std::string& line) {
   line.clear();

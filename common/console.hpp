@@ -3,6 +3,7 @@
 // binds it to its window; tests bind it to memory.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,21 +19,45 @@ class console : public line_builder {
   // answer and `false`; the prompt's line is then ended so later output starts on a new line.
   bool read_line(std::string& answer);
 
+  // Sends what is written on its way (a prompt, the last lines). False when some write to the
+  // console has failed since the program started (a full disk, a closed output).
+  bool flush_and_check() {
+    flush();
+    return write_error_ == 0;
+  }
+  // The system's reason (errno) for the first failed write; 0 when none failed.
+  int write_error() const { return write_error_; }
+
  protected:
   // Writes `text` (no line end) and, when `end` is set, a line end.
   virtual void write_text(std::string_view text, bool end) = 0;
   virtual void flush() = 0;
   // Reads one line; false at end of input.
   virtual bool read_raw(std::string& line) = 0;
+  // Records a failed write (the first reason is kept).
+  void note_write_error(int err) {
+    if (write_error_ == 0) write_error_ = err != 0 ? err : EIO;
+  }
 
  private:
   void emit_line(std::string_view line) final { write_text(line, true); }
+  int write_error_ = 0;
 };
 
-// Standard output and standard input.
+// Standard output and standard input. Every write and flush is checked: a failure is recorded
+// (see flush_and_check) and the run goes on, since its report is its record.
 class stdio_console final : public console {
  public:
+  // Keeps the three standard descriptors taken: one that is closed is opened on /dev/null,
+  // read-only, so that no file the program opens later gets its number (console text would then
+  // go into that file), and a write to a closed output still fails.
+  stdio_console();
   ~stdio_console() override;
+
+  // The exit status of a program whose run ended with `status`: flushes standard output and, when
+  // a write to it has failed, tells so on standard error (" FATAL: Cannot write to standard
+  // output: <reason>") and returns exit status 1.
+  int exit_status(int status);
 
  protected:
   void write_text(std::string_view text, bool end) override;

@@ -94,8 +94,7 @@ void FIT(taven_run& run, int& restart_count, int& iteration_count, int& status, 
   if (verbosity > 3) con.free_line("Calling AMOEBA for optimization.");
   const objective_fn fn = select_objective(settings.MODCONTYPE);
   if (fn == nullptr) {
-    con.free_line("Bad MODCONTYPE in subroutine FIT after label 540.");
-    stop_program(exit_fatal);
+    fatal_stop(" Bad MODCONTYPE in subroutine FIT after label 540.");
   }
   run_objective objective{&run, fn};
   AMOEBA(simplex.vertices, simplex.vertex_loss, ndim, tolerance, objective, iteration_count, controls.MXITER);
@@ -142,8 +141,7 @@ void FIT(taven_run& run, int& restart_count, int& iteration_count, int& status, 
     INIT_Y(run);
     if (verbosity > 3) con.free_line("Calling AMOEBA for optimization.");
     if (select_objective(settings.MODCONTYPE) == nullptr) {
-      con.free_line("FATAL: Bad value of MODCONTYPE in subroutine FIT near label 108.");
-      stop_program(exit_fatal);
+      fatal_stop(" FATAL: Bad value of MODCONTYPE in subroutine FIT near label 108.");
     }
     AMOEBA(simplex.vertices, simplex.vertex_loss, ndim, tolerance, objective, iteration_count, controls.MXITER);
     if (verbosity > 3) con.free_line("Returned from AMOEBA subroutine.");

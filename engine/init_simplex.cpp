@@ -167,8 +167,7 @@ void INIT_Y(taven_run& run) {
   if (verbosity > 3) run.con.a(" Evaluating objective-function vector for simplex.").end_line();
   const objective_fn objective = select_objective(run.settings.MODCONTYPE);
   if (objective == nullptr) {
-    run.con.free_line("Fatal: bad MODCONTYPE in subroutine INIT_Y");
-    stop_program(exit_fatal);
+    fatal_stop(" Fatal: bad MODCONTYPE in subroutine INIT_Y");
   }
 
   simplex_state& simplex = run.simplex;

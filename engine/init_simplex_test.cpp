@@ -161,12 +161,16 @@ TEST_F(InitSimplex, VertexLossesAndTrace) {
   EXPECT_NE(out.find("V01  B1/K: 9.00E-01  K: 2.50E+03  MSY: 2.50E+02  q1: 4.00E-04  SSE:"), std::string::npos) << out;
   EXPECT_NE(out.find("\nV05  "), std::string::npos);
 
-  // The stop's message is a plain line, which carries the one leading blank of every plain line.
+  // The stop's message is a plain line, which carries the one leading blank of every plain line;
+  // it travels with the stop, so that the report can record it too.
   run.settings.MODCONTYPE = "LOGXXX";
-  EXPECT_THROW(INIT_Y(run), program_stop);
-  const std::string line = " Fatal: bad MODCONTYPE in subroutine INIT_Y\n";
-  const std::string after = fx.con.output();
-  EXPECT_EQ(after.substr(after.size() - line.size()), line);
+  try {
+    INIT_Y(run);
+    ADD_FAILURE() << "no stop";
+  } catch (const program_stop& stop) {
+    EXPECT_EQ(stop.status, exit_fatal);
+    EXPECT_EQ(stop.message, " Fatal: bad MODCONTYPE in subroutine INIT_Y");
+  }
 }
 
 }  // namespace

@@ -106,8 +106,7 @@ void fitting_main(taven_run& run, int argc, char** argv) {
       FIT(run, est);
       store_model_results(run, 'L', est.b1k, est.k, est.msy, est.q, est.loss, -1.0, -1.0, est.error_code);
     } else {
-      con.free_line("Bad MODELTYPE in TAVEN near line 100");
-      stop_program(exit_fatal);
+      fatal_stop(" Bad MODELTYPE in TAVEN near line 100");
     }
     GETCPUEHAT(run, est.q);
     contrast_and_nearness(run, est.k);

@@ -37,8 +37,8 @@ void confirm_overwrite(taven_run& run, std::string_view name) {
   con.end_line();
   con.end_line();
   if (first == ' ') first = 'Y';
-  // A refused overwrite ends the run without a result: a failure, so status 1.
-  if (first != 'Y') stop_program(exit_fatal);
+  // A refused overwrite ends the run without a result: a failure, so status 1, and said so.
+  if (first != 'Y') fatal_stop("NOTE: File " + std::string(name) + " was kept as it was; nothing was run.");
 }
 
 // The input-file field of the control-parameter heading: "Input file: " and the name, or "..."

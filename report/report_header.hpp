@@ -14,7 +14,8 @@ namespace taven {
 // last line of page 1 (the maximum-F line) is left open for the next writer to continue.
 // `version` is the program version shown in the banner (5.57).
 // Failure: an answer to the overwrite prompt whose first character is not "Y", "y" or a blank
-// stops the program with status 1 before the report is touched; a report that cannot be opened
+// stops the program with status 1 and the message "NOTE: File <name> was kept as it was; nothing
+// was run." before the report is touched; a report that cannot be opened
 // is a fatal stop naming the file and the system's reason.
 void write_report_header(taven_run& run, float version);
 

@@ -201,4 +201,59 @@ TEST_F(FaultRun, MissingIndexValuesFitTheSameInAnyUnits) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// A fatal stop after the report is opened is recorded in the report, the run's record, before it
+// is closed; the console shows the same message and the run ends with status 1.
+
+TEST_F(FaultRun, FatalStopAfterTheReportOpensIsRecordedInTheReport) {
+  struct Case {
+    const char* name;
+    std::map<int, std::string> changes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"series weights that sum to zero", {{13, "0d0"}},
+       " FATAL: The series weights must give a positive weighted count of observations;\n"
+       " check the series weights of the input file.\n"},
+      {"MSY bounds too narrow for the Monte Carlo search", {{19, "299.99 300.01"}},
+       "Fatal: In MONTE, ii too big for MSY!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("run.inp", edited("hake.inp", c.changes));
+    const result r = run({"run.inp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, banner + c.message);
+    const std::string report = read_file(dir_ + "/run.fit");
+    const std::string record = "\n\n" + c.message;
+    ASSERT_GT(report.size(), record.size());
+    EXPECT_EQ(report.substr(report.size() - record.size()), record);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Console write failures: standard output on a full disk, or closed. The run itself is sound and
+// its report whole, but the lost console text makes the exit status 1, said on standard error.
+// With standard output closed, no console text goes into a file the run opens in its place.
+
+TEST_F(FaultRun, ConsoleWriteFailuresMakeTheRunFail) {
+  struct Case {
+    const char* name;
+    const char* redirection;
+    int reason;
+  };
+  const Case cases[] = {{"full disk", "> /dev/full", ENOSPC}, {"closed", ">&-", EBADF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("run.inp", edited("hake.inp", {{4, "1"}, {6, "1 2000"}}));
+    fs::remove(dir_ + "/run.fit");
+    const result r = run({"run.inp"}, "/dev/null", std::string("bash -c 'exec \"$@\" ") + c.redirection + "' bash");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, std::string(" FATAL: Cannot write to standard output: ") + std::strerror(c.reason) + "\n");
+    const std::string report = read_file(dir_ + "/run.fit");
+    EXPECT_NE(report.find("\nElapsed time: "), std::string::npos);
+    EXPECT_EQ(report.find("TAVEN Version"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(FitRun, OverwriteQuestionForAnExistingReport) {
     if (!c.replaces) {
       // Refused: nothing more happens, the report is untouched, and the run is a failure.
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(console, banner + question + "\n\n");
+      EXPECT_EQ(console, banner + question + "\n\nNOTE: File {dir}/hake-yld-sse.fit was kept as it was; nothing was run.\n");
       EXPECT_EQ(report, earlier);
       continue;
     }

@@ -1,0 +1,52 @@
+#include "fitrun/stopped_run.hpp"
+
+namespace taven {
+
+namespace {
+
+// Writes each '\n'-separated piece of `message` as one line of `out`.
+void put_lines(line_builder& out, std::string_view message) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = message.find('\n', start);
+    out.a(message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)).end_line();
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void print_stop_message(console& con, std::string_view message) {
+  if (con.line_is_open()) con.end_line();
+  if (!message.empty()) put_lines(con, message);
+}
+
+int end_stopped_run(taven_run& run, const program_stop& stop) {
+  print_stop_message(run.con, stop.message);
+  text_file& report = run.report.fit_report;
+  if (stop.status != exit_normal && report.is_open()) {
+    try {
+      if (report.line_is_open()) report.end_line();
+      report.end_line();
+      put_lines(report, stop.message.empty() ? " FATAL: The run stopped here; the console shows why." : stop.message);
+    } catch (const program_stop& failed) {
+      // The report cannot take the record (a full disk): the console tells both.
+      print_stop_message(run.con, failed.message);
+    }
+  }
+  return stop.status;
+}
+
+int close_outputs(taven_run& run, int status) {
+  run.r_writer.file.abandon();
+  try {
+    run.report.fit_report.close();
+  } catch (const program_stop& stop) {
+    print_stop_message(run.con, stop.message);
+    return exit_fatal;
+  }
+  return status;
+}
+
+}  // namespace taven

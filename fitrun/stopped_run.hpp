@@ -1,0 +1,29 @@
+// How a run of taven ends: the message of a stop, the report as the record of a run that stopped,
+// and the outputs still open when the run ends.
+#pragma once
+
+#include <string_view>
+
+#include "common/stop.hpp"
+#include "state/taven_run.hpp"
+
+namespace taven {
+
+// Prints a stop's message on the console, each '\n'-separated piece as one line as it stands
+// (an open console line is ended first). Prints nothing for an empty message.
+void print_stop_message(console& con, std::string_view message);
+
+// Ends a run that `stop` interrupted: prints the stop's message. When the stop is fatal and the
+// report is open, the report records it before it is closed, so that the run's record shows
+// why it ends there: an empty line, then the message's lines (or, for a stop whose message went
+// to the console before the stop, " FATAL: The run stopped here; the console shows why.").
+// Returns the stop's exit status (the report's own failures are handled by close_outputs).
+int end_stopped_run(taven_run& run, const program_stop& stop);
+
+// Closes every output the run still holds: the report (an open last line is ended) and, when one
+// is still being written, the R data file, which is dropped so that an earlier file of its name
+// stays whole. A failure to close the report is reported on the console and turns the status
+// into 1. Returns the status.
+int close_outputs(taven_run& run, int status);
+
+}  // namespace taven

@@ -1,0 +1,81 @@
+#include "fitrun/stopped_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "common/test_support.hpp"
+
+namespace taven {
+namespace {
+
+using test_support::read_file;
+using test_support::temp_dir;
+
+struct StoppedRun : ::testing::Test {
+  temp_dir dir;
+  memory_console con;
+  std::unique_ptr<taven_run> run = std::make_unique<taven_run>(con);
+  std::string report_path = dir.file("run.fit");
+
+  void open_report() {
+    run->report.fit_report.open(report_path);
+    run->report.fit_report.a("Page 1").end_line();
+  }
+};
+
+TEST_F(StoppedRun, FatalStopIsRecordedInTheOpenReport) {
+  struct Case {
+    program_stop stop;
+    bool open_line;  // the report's last line is open when the stop comes
+    std::string report;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{exit_fatal, " FATAL: first line\n second line"}, false, "Page 1\n\n FATAL: first line\n second line\n",
+       " FATAL: first line\n second line\n"},
+      {{exit_fatal, "Fatal: In MONTE, ii too big for q!"}, true, "Page 1\nopen\n\nFatal: In MONTE, ii too big for q!\n",
+       "Fatal: In MONTE, ii too big for q!\n"},
+      // A stop that printed its own lines before: the report still says where the run ended.
+      {{exit_fatal, ""}, false, "Page 1\n\n FATAL: The run stopped here; the console shows why.\n", ""},
+      // A normal stop is no failure: the report stays as written.
+      {{exit_normal, ""}, false, "Page 1\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop.message);
+    memory_console console;
+    run = std::make_unique<taven_run>(console);
+    open_report();
+    if (c.open_line) run->report.fit_report.a("open");
+    EXPECT_EQ(end_stopped_run(*run, c.stop), c.stop.status);
+    EXPECT_EQ(close_outputs(*run, c.stop.status), c.stop.status);
+    EXPECT_FALSE(run->report.fit_report.is_open());
+    EXPECT_EQ(read_file(report_path), c.report);
+    EXPECT_EQ(console.output(), c.console);
+  }
+}
+
+TEST_F(StoppedRun, StopBeforeTheReportTouchesNoFile) {
+  EXPECT_EQ(end_stopped_run(*run, {exit_fatal, " FATAL: input"}), exit_fatal);
+  EXPECT_EQ(close_outputs(*run, exit_fatal), exit_fatal);
+  EXPECT_FALSE(std::filesystem::exists(report_path));
+  EXPECT_EQ(con.output(), " FATAL: input\n");
+}
+
+// An R data file still being written when the run stops is dropped: the earlier file stays.
+TEST_F(StoppedRun, UnfinishedRDataFileLeavesTheEarlierOne) {
+  const std::string rdat = dir.file("run.rdat");
+  { std::ofstream(rdat) << "earlier\n"; }
+  open_report();
+  run->r_writer.file.open(rdat, text_file::open_mode::replace_whole);
+  run->r_writer.file.a("structure(list(").end_line();
+  EXPECT_EQ(close_outputs(*run, end_stopped_run(*run, {exit_fatal, " Error: misuse"})), exit_fatal);
+  EXPECT_EQ(read_file(rdat), "earlier\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+}
+
+}  // namespace
+}  // namespace taven
