@@ -26,16 +26,20 @@ int full_path_name(std::string_view name, std::string& full) {
     return path_blank;
   }
   if (name.size() > file_name_length) {
-    full.assign(name.substr(0, file_name_length));
+    full.assign(name);
     return path_too_long;
   }
   std::string work(name);
   replace_char(work, '\\', '/');
   std::error_code ec;
   const fs::file_status st = fs::status(work, ec);
-  if (ec || !fs::exists(st) || fs::is_directory(st)) {
+  if (ec || !fs::exists(st)) {
     full.assign(name);
     return path_missing;
+  }
+  if (fs::is_directory(st)) {
+    full.assign(name);
+    return path_is_directory;
   }
   const std::size_t slash = work.rfind('/');
   std::string directory;
@@ -65,7 +69,10 @@ int full_path_name(std::string_view name, std::string& full) {
   replace_char(directory, '\\', '/');
   if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
   full = (directory == "/" ? std::string() : directory) + "/" + file_part;
-  if (full.size() > file_name_length) full.resize(file_name_length);
+  if (full.size() > file_name_length) {
+    full.assign(name);
+    return path_too_long;
+  }
   return path_ok;
 }
 

@@ -15,8 +15,11 @@ enum full_path_status : int {
   path_ok = 0,            // the file exists; `full` is its absolute path
   path_missing = 1,       // no such file; `full` is the name unchanged
   path_blank = 2,         // the name is blank; `full` is blank
-  path_too_long = 3,      // the name is longer than 512 characters; `full` is the name cut to 512
+  path_too_long = 3,      // the name, or the absolute path it names, is longer than 512
+                          // characters; `full` is the name unchanged (never cut: a cut name
+                          // would name another file)
   path_dir_unusable = 4,  // the file exists but its directory cannot be entered; `full` is blank
+  path_is_directory = 5,  // the name is that of a directory; `full` is the name unchanged
 };
 
 // Resolves `name` (trailing blanks ignored; relative to the current directory) to an absolute

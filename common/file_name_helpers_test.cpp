@@ -50,10 +50,28 @@ TEST_F(FullPathName, StatusesOfNamesThatCannotBeResolved) {
   EXPECT_EQ(full, "..\\data\\none.inp");
   EXPECT_EQ(full_path_name("   ", full), path_blank);
   EXPECT_EQ(full, "");
+  // Too long, as given or once made absolute: the name comes back whole, never cut.
   const std::string long_name(513, 'a');
   EXPECT_EQ(full_path_name(long_name, full), path_too_long);
+  EXPECT_EQ(full, long_name);
+  // A relative name whose absolute path has `length` characters: folders of 100 characters, then
+  // a file name that fills the rest.
+  auto deep_file = [&](std::size_t length) {
+    std::string name;
+    const std::size_t base = (root_ / "work").string().size() + 1;
+    while (base + name.size() + 101 + 10 < length) name += std::string(100, 'd') + "/";
+    fs::create_directories(root_ / "work" / name);
+    name += std::string(length - base - name.size() - 4, 'f') + ".inp";
+    std::ofstream(root_ / "work" / name) << "x";
+    return name;
+  };
+  const std::string deep = deep_file(513);
+  EXPECT_EQ(full_path_name(deep, full), path_too_long);
+  EXPECT_EQ(full, deep);
+  EXPECT_EQ(full_path_name(deep_file(512), full), path_ok);  // one character less fits exactly
   EXPECT_EQ(full.size(), 512u);
-  EXPECT_EQ(full_path_name(root_.string(), full), path_missing);  // a directory is not an input file
+  EXPECT_EQ(full_path_name(root_.string(), full), path_is_directory);  // a directory is not an input file
+  EXPECT_EQ(full, root_.string());
   if (::geteuid() != 0) {  // root may enter any directory
     fs::permissions(root_ / "data", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::remove);

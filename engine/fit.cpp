@@ -1,6 +1,8 @@
 #include "engine/fit.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/stop.hpp"
 #include "engine/amoeba.hpp"
@@ -77,7 +79,9 @@ void FIT(taven_run& run, int& restart_count, int& iteration_count, int& status, 
   const double tolerance = controls.eps_fit;
   const int ndim = nparams;
   const int required = settings.SSETYPE.starts_with("LMS") ? controls.nconv + 2 : controls.nconv - 1;
-  controls.max_restarts = 1000 * required;
+  // 1000 restarts per required convergence; the input keeps nconv small enough for the product
+  // to fit, and the limit is held within the integers all the same.
+  controls.max_restarts = static_cast<int>(std::min<long long>(1000LL * required, std::numeric_limits<int>::max()));
   const double reference_loss = shape_g_or_f ? loss : 0.0;
   const bool trace = (fit_run && verbosity > 0) || (bot_run && verbosity > 2);
   auto simplex_origin_now = [&]() { return simplex_origin{b1k, msy, k, q, restart_count}; };
@@ -109,7 +113,7 @@ void FIT(taven_run& run, int& restart_count, int& iteration_count, int& status, 
   // A Monte Carlo search around the best point, which then becomes the estimates.
   auto monte_carlo_step = [&]() {
     for (int j = 1; j <= nparams; ++j) simplex.work_point[j] = simplex.best_point[j];
-    const int trials = !(settings.MODELTYPE == "GENGRID") && restart_count <= 2 ? controls.mc_n : 2 * controls.mc_n / 3;
+    const int trials = !(settings.MODELTYPE == "GENGRID") && restart_count <= 2 ? controls.mc_n : two_thirds(controls.mc_n);
     MONTE(run, simplex.work_point, best_loss, trials);
     b1k = simplex.work_point[1];
     msy = simplex.work_point[2];

@@ -12,7 +12,7 @@ namespace taven {
 
 monte_phase monte_trial_phase(int t, int ntrials) {
   const int m1 = ntrials / 3;
-  const int m2 = 2 * ntrials / 3;
+  const int m2 = two_thirds(ntrials);
   return monte_phase{t < m1 ? 4.0 : t < m2 ? 2.0 : 1.2, t < m2 && t % 2 == 1};
 }
 

@@ -23,4 +23,7 @@ struct monte_phase {
 };
 monte_phase monte_trial_phase(int t, int ntrials);
 
+// 2n/3 in integer division, computed so that no n (a trial count from the input) overflows.
+constexpr int two_thirds(int n) { return 2 * (n / 3) + 2 * (n % 3) / 3; }
+
 }  // namespace taven

@@ -24,6 +24,20 @@ TEST(MonteSchedule, NineTrials) {
   }
 }
 
+// The phase limits of any trial count from the input, the largest included, without overflow.
+TEST(MonteSchedule, HugeTrialCounts) {
+  for (long long n : {0LL, 1LL, 2LL, 3LL, 8LL, 1000LL, 1073741823LL, 1073741824LL, 2000000000LL, 2147483647LL,
+                      -7LL, -2147483647LL}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(two_thirds(static_cast<int>(n)), 2 * n / 3);
+  }
+  const int n = 2147483647;
+  EXPECT_EQ(monte_trial_phase(715827882, n).spread, 2.0);  // N/3 = 715827882
+  EXPECT_EQ(monte_trial_phase(1431655763, n).spread, 2.0);
+  EXPECT_EQ(monte_trial_phase(1431655764, n).spread, 1.2);  // 2N/3 = 1431655764
+  EXPECT_FALSE(monte_trial_phase(n, n).around_guesses);
+}
+
 // The hake fit's guesses and bounds, and a starting point with its loss.
 struct Monte : ::testing::Test {
   run_fixture fx;

@@ -27,13 +27,22 @@ std::string_view trim_right(std::string_view s) {
   stop_program(exit_fatal);
 }
 
+// The input file's path, or a name derived from it, does not fit the 512 characters of a name.
+[[noreturn]] void refuse_long_input_path(taven_run& run, std::string_view typed) {
+  run.con.a("FATAL: Path of input file \"").a(typed).a("\" is too long.").end_line();
+  run.con.x(7).a("The full paths of the input file and of the output files beside it must fit in 512 characters.")
+      .end_line();
+  abort_run(run);
+}
+
 }  // namespace
 
 void resolve_file_names(taven_run& run) {
   console& con = run.con;
   std::string name;
   if (!run.args.empty()) {
-    name = run.args[0].substr(0, file_name_length);
+    // Taken whole: a name longer than its field is refused below, never cut to another name.
+    name = run.args[0];
     // The argument is a blank-padded field: trailing blanks do not count, case does.
     const std::string_view word = trim_right(name);
     if (word == "/help" || word == "-help" || word == "--help") {
@@ -54,6 +63,13 @@ void resolve_file_names(taven_run& run) {
     con.x(7).a("Use \"taven -help\" to obtain a sample input file.").end_line();
     abort_run(run);
   }
+  if (status == path_is_directory) {
+    con.a("FATAL: Input file \"").a(typed).a("\" is a directory, not a file.").end_line();
+    con.a("NOTE:  Give a valid filename on command line (or use drag and drop).").end_line();
+    con.x(7).a("Use \"taven -help\" to obtain a sample input file.").end_line();
+    abort_run(run);
+  }
+  if (status == path_too_long) refuse_long_input_path(run, typed);
   if (status != path_ok) {
     con.a("FATAL: Unknown error finding input file \"").a(typed).a("\".").end_line();
     con.x(7).a("Please give a valid directory and filename on command line.").end_line();
@@ -69,6 +85,11 @@ void resolve_file_names(taven_run& run) {
     abort_run(run);
   }
 
+  // Every output name must fit its field whole: the longest are the R data file of a bootstrap
+  // run beside the input file and the summary file in its directory.
+  if (stem.size() + 6 > file_name_length || directory.size() + 10 > file_name_length)
+    refuse_long_input_path(run, typed);
+
   file_names& files = run.files;
   files.input_name = full;
   files.fit_name = stem + ".fit";
@@ -83,12 +104,19 @@ void resolve_file_names(taven_run& run) {
   if (run.args.size() >= 2) {
     // The summary file may not exist yet: the status is not examined, and a missing file keeps
     // its name as typed, relative to the current directory.
+    // A name too long for its field is refused rather than cut.
     std::string summary;
-    static_cast<void>(full_path_name(run.args[1].substr(0, file_name_length), summary));
+    const bool too_long = full_path_name(run.args[1], summary) == path_too_long;
     std::string sum_directory, sum_stem, sum_extension;
     split_file_name(summary, sum_directory, sum_stem, sum_extension, 120);
     to_upper_case(sum_extension);
-    files.summary_name = sum_extension == "SUM" ? summary : std::string(trim_right(summary)) + ".sum";
+    if (sum_extension != "SUM") summary = std::string(trim_right(summary)) + ".sum";
+    if (too_long || summary.size() > file_name_length) {
+      con.a("FATAL: Path of summary file \"").a(trim_right(run.args[1])).a("\" is too long.").end_line();
+      con.x(7).a("Its full path must fit in 512 characters.").end_line();
+      abort_run(run);
+    }
+    files.summary_name = summary;
     if (run.settings.verbosity >= 2) con.a("NOTE: Using SUM file: ").a(files.summary_name.trimmed()).end_line();
   }
 }

@@ -15,8 +15,10 @@ namespace taven {
 // Interprets run.args and sets every name of run.files but rdat_name and report_name:
 // input_name (the absolute path of the input file), the stem's .fit, .bot, .bio, .det, .gen, .grd
 // and .prn names, and summary_name. The help switch writes the help text and "sample.inp" and
-// stops the program with status 0. An input file that cannot be found or lacks the extension
-// ".inp" prints its message, calls append_summary with the abort flag and stops with status 1.
+// stops the program with status 0. An input file that cannot be found, names a directory, lacks
+// the extension ".inp", or whose full path or output names would not fit the 512 characters of a
+// name (a name is never cut), and a summary file whose full path would not fit, print their
+// message, call append_summary with the abort flag and stop with status 1.
 void resolve_file_names(taven_run& run);
 
 // Sets rdat_name from the input file's stem: ".rdatb" for run type "BOT", ".rdat" otherwise.

@@ -46,6 +46,17 @@ class CommandLine : public ::testing::Test {
 
   std::string output() const { return con_->output(); }
 
+  // An input file made in folders of 100 characters so that its full path has `length`
+  // characters; returns that path.
+  std::string deep_input(std::size_t length) const {
+    std::string path = dir_ + "/";
+    while (path.size() + 101 + 10 < length) path += std::string(100, 'd') + "/";
+    fs::create_directories(path);
+    path += std::string(length - path.size() - 4, 'f') + ".inp";
+    std::ofstream(path) << "\n";
+    return path;
+  }
+
   std::string dir_;
   std::unique_ptr<memory_console> con_;
   std::unique_ptr<taven_run> run_;
@@ -89,6 +100,8 @@ TEST_F(CommandLine, Aborts) {
     std::string arg;
     std::string message;
   };
+  const std::string too_long_tail =
+      "       The full paths of the input file and of the output files beside it must fit in 512 characters.\n";
   const std::string not_found_tail =
       "NOTE:  Give a valid filename on command line (or use drag and drop).\n"
       "       Use \"taven -help\" to obtain a sample input file.\n";
@@ -99,7 +112,11 @@ TEST_F(CommandLine, Aborts) {
       {"nothere.inp  ", "FATAL: Input file \"nothere.inp\" not found in this directory.\n" + not_found_tail},
       {"-HELP", "FATAL: Input file \"-HELP\" not found in this directory.\n" + not_found_tail},
       {"help", "FATAL: Input file \"help\" not found in this directory.\n" + not_found_tail},
-      {dir_, "FATAL: Input file \"" + dir_ + "\" not found in this directory.\n" + not_found_tail},
+      {dir_, "FATAL: Input file \"" + dir_ + "\" is a directory, not a file.\n" + not_found_tail},
+      // Names too long for their field are refused whole, never cut and then misread: one longer
+      // than 512 characters as typed, one whose R data file of a bootstrap run would not fit.
+      {std::string(600, 'a') + ".inp", "FATAL: Path of input file \"" + std::string(600, 'a') + ".inp\" is too long.\n" + too_long_tail},
+      {deep_input(511), "FATAL: Path of input file \"" + deep_input(511) + "\" is too long.\n" + too_long_tail},
       {"",
        "FATAL: Unknown error finding input file \"\".\n"
        "       Please give a valid directory and filename on command line.\n"
@@ -131,6 +148,16 @@ TEST_F(CommandLine, SummaryFileFromTheSecondArgument) {
   }
   ASSERT_EQ(resolve({dir_ + "/run.inp", "allruns"}, 2), -1);
   EXPECT_EQ(output(), "NOTE: Using SUM file: allruns.sum\n");
+
+  // The longest input path whose output names all fit, and a summary name that would not fit
+  // once ".sum" is added.
+  const std::string longest = deep_input(510);
+  ASSERT_EQ(resolve({longest}), -1) << output();
+  EXPECT_EQ(run_->files.summary_name.str(), fs::path(longest).parent_path().string() + "/taven.sum");
+  const std::string summary(510, 's');
+  EXPECT_EQ(resolve({dir_ + "/run.inp", summary}), 1);
+  EXPECT_EQ(output(), "FATAL: Path of summary file \"" + summary + "\" is too long.\n"
+                      "       Its full path must fit in 512 characters.\n");
 }
 
 }  // namespace

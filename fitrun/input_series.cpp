@@ -80,6 +80,15 @@ void read_series_count(taven_run& run, free_form_reader& in) {
     fatal_with_file(run, "FATAL input error: series weights: ",
                     ", line 13 (" + std::to_string(d.nseries) + " reals needed).");
   }
+  // A weight multiplies every term of its series in the loss: a negative one would reward misfit.
+  for (int i = 1; i <= d.nseries; ++i) {
+    const double w = d.series_weight[i];
+    if (w >= 0.0 && std::isfinite(w)) continue;
+    con.a("FATAL: Input error on line 13 of input file ").a(input_label(run)).a(".").end_line();
+    con.x(7).a("Weight ").a(shortest_real(w)).a(" of data series ").a(std::to_string(i))
+        .a(" is not allowed; weights must be 0 or more.").end_line();
+    stop_after_message();
+  }
 
   if (run.settings.verbosity >= 1) {
     if (run.settings.SSETYPE == "LAV") {
@@ -237,6 +246,10 @@ void read_data_line(taven_run& run, free_form_reader& in, int i, int j, int line
       d.catch_obs[i][j] = -1.0;
     }
   }
+
+  // A per-observation weight multiplies its term of the loss: it must be 0 or more.
+  if (weighted && !(weight >= 0.0 && std::isfinite(weight)))
+    data_value_error(run, line, "Weight " + shortest_real(weight) + " is not allowed; weights must be 0 or more.");
 
   // Year numbers: series 1 sets them and must rise by exactly 1; every later series repeats them.
   console& con = run.con;

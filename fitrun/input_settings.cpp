@@ -284,6 +284,15 @@ void read_search_controls(taven_run& run, free_form_reader& in) {
     }
   }
 
+  // The fit allows 1000 restarts for each convergence it requires, a count that must stay within
+  // the integers; far more convergences than any fit needs are refused.
+  if (c.nconv > max_nconv) {
+    con.a("FATAL: Input error on line 8 of input file ").a(input_label(run)).a(".").end_line();
+    con.x(7).a("Required number of convergences ").a(std::to_string(c.nconv)).a(" is too large; the maximum is ")
+        .a(std::to_string(max_nconv)).a(".").end_line();
+    stop_after_message();
+  }
+
   // The step count is read only for the models integrated within the year.
   const bool logistic = s.MODELTYPE == "LOGISTIC" || s.MODELTYPE == "LOGGRID";
   const bool read_ok = logistic ? bool(in.read(c.eps_effort)) : bool(in.read(c.eps_effort, c.nstep));

@@ -14,6 +14,7 @@ inline constexpr int max_series = 12;      // series slots of the tables
 inline constexpr int max_input_series = 10;  // series the input may hold
 inline constexpr int max_years = 250;      // data years
 inline constexpr int max_params = 16;      // length of the parameter vector
+inline constexpr int max_nconv = 1000000;  // identical convergences a fit may require (input line 8)
 inline constexpr int version_code = 557;   // program version 5.57, in hundredths
 inline constexpr float program_version = 5.57f;
 

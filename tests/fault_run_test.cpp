@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,86 @@ TEST_F(FaultRun, ByteOrderMarkAtTheStartOfTheInputAndSettingsFiles) {
             0u)
       << r.output;
   EXPECT_TRUE(fitted(r)) << r.output;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Faults refused before anything is fitted or written: settings whose restart limit would
+// overflow, weights without meaning, names too long for their field or naming a directory, and a
+// refused overwrite. Each gives its message and status 1 and leaves the run directory as it was.
+
+// The hake fixture with per-observation weights: "WTDSSE" and a weight on every data line, the
+// third of them `third`.
+std::string hake_with_weights(const std::string& third) {
+  std::map<int, std::string> changes = {{3, "LOGISTIC YLD WTDSSE"}};
+  const std::vector<std::string> lines = split_lines(read_file(input_dir + "hake.inp"));
+  for (int line = 25; line <= 48; ++line)
+    changes[line] = lines.at(static_cast<std::size_t>(line) - 1) + "  " + (line == 27 ? third : "1");
+  return edited("hake.inp", changes);
+}
+
+TEST_F(FaultRun, FaultsRefusedBeforeTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    std::vector<std::string> args;
+    const char* answers;  // standard input, "" for /dev/null
+    std::string message;  // the console after the banner; {dir} is the run directory
+  };
+  const std::string long_name = std::string(600, 'x') + ".inp";
+  const std::string not_a_file =
+      "NOTE:  Give a valid filename on command line (or use drag and drop).\n"
+      "       Use \"taven -help\" to obtain a sample input file.\n";
+  const Case cases[] = {
+      {"restart limit beyond the integers", [&] { write("run.inp", edited("hake.inp", {{8, "3d-8 3000000"}})); },
+       {"run.inp"}, "",
+       "FATAL: Input error on line 8 of input file {dir}/run.inp.\n"
+       "       Required number of convergences 3000000 is too large; the maximum is 1000000.\n"},
+      {"negative series weight", [&] { write("run.inp", edited("hake.inp", {{13, "-1d0"}})); }, {"run.inp"}, "",
+       "FATAL: Input error on line 13 of input file {dir}/run.inp.\n"
+       "       Weight -1.0 of data series 1 is not allowed; weights must be 0 or more.\n"},
+      {"negative observation weight", [&] { write("run.inp", hake_with_weights("-0.5")); }, {"run.inp"}, "",
+       "FATAL: Data error on line 27 of input file {dir}/run.inp.\n"
+       "       Weight -0.5 is not allowed; weights must be 0 or more.\n"},
+      {"input path beyond 512 characters", [] {}, {long_name}, "",
+       "FATAL: Path of input file \"" + long_name + "\" is too long.\n"
+       "       The full paths of the input file and of the output files beside it must fit in 512 characters.\n"},
+      {"summary path beyond 512 characters", [&] { write("run.inp", edited("hake.inp")); },
+       {"run.inp", std::string(600, 's')}, "",
+       "FATAL: Path of summary file \"" + std::string(600, 's') + "\" is too long.\n"
+       "       Its full path must fit in 512 characters.\n"},
+      {"input file that is a directory", [&] { fs::create_directory(dir_ + "/sub.inp"); }, {"sub.inp"}, "",
+       "FATAL: Input file \"sub.inp\" is a directory, not a file.\n" + not_a_file},
+      {"refused overwrite",
+       [&] {
+         write("run.inp", edited("hake.inp", {{4, "1"}}));
+         write("run.fit", "an earlier report\n");
+       },
+       {"run.inp"}, "n\n",
+       "\nWARNING: Overwrite file {dir}/run.fit? [default=yes] ---> \n\n"
+       "NOTE: File {dir}/run.fit was kept as it was; nothing was run.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    c.setup();
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+      before[entry.path().string()] = entry.is_regular_file() ? read_file(entry.path().string()) : "(folder)";
+    std::string input = "/dev/null";
+    if (*c.answers != '\0') {
+      input = dir_ + ".answers";
+      std::ofstream(input) << c.answers;
+    }
+    const result r = run(c.args, input);
+    fs::remove(dir_ + ".answers");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, banner + in_run_directory(c.message));
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+      after[entry.path().string()] = entry.is_regular_file() ? read_file(entry.path().string()) : "(folder)";
+    EXPECT_EQ(after, before);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
