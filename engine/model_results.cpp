@@ -28,9 +28,12 @@ void store_model_results(taven_run& run, char selector, double b1k, double k, do
   r.bmsy_k = ref.bmsy / k;
   r.aic = aic;
   r.err = err;
+  r.stored = true;
 
   // Equilibrium yield relative to MSY at f = B/K: (c / d) (f - f^n), 4 f (1 - f) for n = 2.
-  const double n = run.shape.power;
+  // The logistic record is the logistic model's, exponent 2, whatever exponent the run is at
+  // (a Fox run stores its logistic fit while power holds the Fox exponent).
+  const double n = selector == 'L' ? 2.0 : run.shape.power;
   double d = n - 1.0;
   if (d >= 0.0 && d < 1e-15) {
     d = 1e-15;

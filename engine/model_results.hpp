@@ -11,7 +11,8 @@ namespace taven {
 // F/Fmsy of the last data year (over Fmsy + 1e-50), Bmsy/K and the equilibrium yield at that
 // biomass, ye_msy = (c / d) (f - f^n) with f = B/K, d = n - 1 and c = n^(n/d) for n = power
 // (0 when the biomass is not positive), and ye = ye_msy x MSY. The 'L' record stores fprob -1
-// and power 2 whatever was passed; the 'G' record the current power. q[1] is stored as q1.
+// and power 2 whatever was passed and takes n = 2 for its equilibrium yield; the 'G' record the
+// current power. q[1] is stored as q1. The record is marked stored.
 void store_model_results(taven_run& run, char selector, double b1k, double k, double msy, const double* q,
                          double loss, double fprob, double aic, int err);
 

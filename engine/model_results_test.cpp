@@ -15,28 +15,35 @@ TEST(ModelResults, LogisticRecord) {
   run_fixture fx;
   taven_run& run = fx.run;
   run.data.nyears = 3;
-  run.shape.power = 2.0;
   run.refpts.bmsy = 500;
   run.refpts.fmsy = 0.2;
   run.refpts.emsy[1] = 40;
   run.traj.f_year[0][3] = 0.3;
   const double q[] = {0, 0.005};
-  for (const double fraction : {0.5, 0.25, 0.0, -0.1}) {
-    run.traj.biomass[4] = fraction * 1000;
-    store_model_results(run, 'L', 0.8, 1000, 100, q, 1.5, 0.7, -1, 21);
-    const model_result& r = run.results.logistic_result;
-    EXPECT_EQ(run.results.current_result, &r);
-    EXPECT_EQ(r.fprob, -1.0);
-    EXPECT_EQ(r.power, 2.0);
-    EXPECT_EQ(r.err, 21);
-    EXPECT_EQ(r.q1, 0.005);
-    EXPECT_EQ(r.emsy, 40);
-    EXPECT_EQ(r.bmsy_k, 0.5);
-    EXPECT_DOUBLE_EQ(r.brel, fraction * 1000 / 500);
-    EXPECT_DOUBLE_EQ(r.frel, 1.5);
-    const double ye_msy = fraction > 0 ? 4 * fraction * (1 - fraction) : 0.0;  // 1 at 0.5 K, 0.75 at 0.25 K
-    EXPECT_NEAR(r.ye_msy, ye_msy, 1e-12);
-    EXPECT_NEAR(r.ye, 100 * ye_msy, 1e-10);
+  EXPECT_FALSE(run.results.logistic_result.stored);
+  // The logistic record is the logistic model's also while the run is at another exponent (the
+  // logistic fit of a Fox run is stored with power at the Fox exponent).
+  for (const double exponent : {2.0, 1.001, 3.5}) {
+    for (const double fraction : {0.5, 0.25, 0.0, -0.1}) {
+      SCOPED_TRACE(exponent);
+      run.shape.power = exponent;
+      run.traj.biomass[4] = fraction * 1000;
+      store_model_results(run, 'L', 0.8, 1000, 100, q, 1.5, 0.7, -1, 21);
+      const model_result& r = run.results.logistic_result;
+      EXPECT_EQ(run.results.current_result, &r);
+      EXPECT_EQ(r.fprob, -1.0);
+      EXPECT_EQ(r.power, 2.0);
+      EXPECT_EQ(r.err, 21);
+      EXPECT_EQ(r.q1, 0.005);
+      EXPECT_EQ(r.emsy, 40);
+      EXPECT_EQ(r.bmsy_k, 0.5);
+      EXPECT_DOUBLE_EQ(r.brel, fraction * 1000 / 500);
+      EXPECT_DOUBLE_EQ(r.frel, 1.5);
+      const double ye_msy = fraction > 0 ? 4 * fraction * (1 - fraction) : 0.0;  // 1 at 0.5 K, 0.75 at 0.25 K
+      EXPECT_NEAR(r.ye_msy, ye_msy, 1e-12);
+      EXPECT_NEAR(r.ye, 100 * ye_msy, 1e-10);
+      EXPECT_TRUE(r.stored);
+    }
   }
 }
 

@@ -24,7 +24,9 @@ void unpack_and_penalize(taven_run& run, const double* params, double& penalty) 
   for (int i = 1; i <= nseries; ++i) {
     if (trial.q[i] <= bounds.qmin[i] || trial.q[i] >= bounds.qmax[i]) penalty += 1e28;
   }
-  if (genfit && run.shape.POSMAX != run.shape.POSMIN) {
+  // The exponent's range binds only an exponent the fit estimates: a shape held at a limit (limits
+  // less than 2 percent apart hold it at the lower one) is not penalised for standing there.
+  if (genfit && run.shape.POSMAX != run.shape.POSMIN && bounds.est_flag[nparams] == 1) {
     const double power = run.shape.power;
     if (power <= run.shape.PWRMIN || power >= run.shape.PWRMAX) penalty += 4e29;
   }

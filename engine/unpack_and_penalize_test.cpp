@@ -83,9 +83,15 @@ TEST_F(Unpack, ExponentOnlyForGenfit) {
   EXPECT_EQ(run.shape.power, 0.5);
   EXPECT_EQ(penalty({0.5, 100, 500, 0.1, 0.1, 0.0}), 1e30);
   run.shape.POSMAX = 60;
+  run.bounds.est_flag[6] = 1;
   EXPECT_EQ(penalty({0.5, 100, 500, 0.1, 0.1, 1.0}), 4e29);  // equal to PWRMIN
   EXPECT_EQ(penalty({0.5, 100, 500, 0.1, 0.1, 2.5}), 0.0);
   EXPECT_EQ(run.shape.power, 2.5);
+  // Limits 1 percent apart hold the exponent at the lower one: held, it is not penalised there.
+  run.shape.POSMAX = 41;
+  run.bounds.est_flag[6] = 0;
+  EXPECT_EQ(penalty({0.5, 100, 500, 0.1, 0.1, 1.0}), 0.0);
+  EXPECT_EQ(penalty({0.5, 100, 500, 0.1, 0.1, 0.0}), 1e30);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "report/summary_file.hpp"
 #include "report/table_file.hpp"
 #include "report/time_plots.hpp"
+#include "search/genfit.hpp"
 #include "search/series_weights.hpp"
 
 namespace taven {
@@ -57,11 +58,12 @@ elapsed_run_time elapsed_time(taven_run& run, std::int64_t start_ms) {
 // is written, so that nothing pretends to fit.
 void refuse_unbuilt_estimation(const taven_run& run) {
   const run_settings& s = run.settings;
-  const char* available = "; only LOGISTIC fits (run types FIT and IRF) are available.";
+  const char* available = "; only LOGISTIC, GENFIT and FOX fits (run types FIT and IRF) are available.";
   if (s.runtype == "BOT")
     fatal_stop(std::string(" FATAL: This build of TAVEN does not do bootstrap runs (run type BOT) yet") + available);
-  if (!(s.MODELTYPE == "LOGISTIC"))
-    fatal_stop(" FATAL: This build of TAVEN does not fit the " + s.MODELTYPE.str() + " model type yet" + available);
+  const fixed_text<8>& model = s.MODELTYPE;
+  if (!(model == "LOGISTIC" || model == "GENFIT" || model == "FOX"))
+    fatal_stop(" FATAL: This build of TAVEN does not fit the " + model.str() + " model type yet" + available);
 }
 
 }  // namespace
@@ -102,7 +104,9 @@ void fitting_main(taven_run& run, int argc, char** argv) {
   const run_settings& s = run.settings;
   if (s.runtype == "FIT" || s.runtype == "IRF") {
     iterative_reweighting(run, est);
-    if (s.MODELTYPE == "LOGISTIC") {
+    if (s.MODELTYPE == "GENFIT" || s.MODELTYPE == "FOX") {
+      GENFIT(run, est);
+    } else if (s.MODELTYPE == "LOGISTIC") {
       FIT(run, est);
       store_model_results(run, 'L', est.b1k, est.k, est.msy, est.q, est.loss, -1.0, -1.0, est.error_code);
     } else {
@@ -123,6 +127,7 @@ void fitting_main(taven_run& run, int argc, char** argv) {
   // Printer reset: form feed, escape, "E".
   if (s.printer_control == 1) run.report.fit_report.free_line("\f\x1b" "E");
   run.report.fit_report.close();
+  run.shape_search.gen_file.close();
   closing_message(con, run.files.report_name.trimmed(), neg_corr, est.error_code, s.verbosity);
   append_summary(run, 0);
 }

@@ -40,11 +40,15 @@ int end_stopped_run(taven_run& run, const program_stop& stop) {
 
 int close_outputs(taven_run& run, int status) {
   run.r_writer.file.abandon();
-  try {
-    run.report.fit_report.close();
-  } catch (const program_stop& stop) {
-    print_stop_message(run.con, stop.message);
-    return exit_fatal;
+  // The shape-search file holds one whole line per fit made: it is put in place also when the
+  // run stopped after some of them.
+  for (text_file* file : {&run.report.fit_report, &run.shape_search.gen_file}) {
+    try {
+      file->close();
+    } catch (const program_stop& stop) {
+      print_stop_message(run.con, stop.message);
+      status = exit_fatal;
+    }
   }
   return status;
 }

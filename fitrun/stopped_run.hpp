@@ -20,10 +20,10 @@ void print_stop_message(console& con, std::string_view message);
 // Returns the stop's exit status (the report's own failures are handled by close_outputs).
 int end_stopped_run(taven_run& run, const program_stop& stop);
 
-// Closes every output the run still holds: the report (an open last line is ended) and, when one
-// is still being written, the R data file, which is dropped so that an earlier file of its name
-// stays whole. A failure to close the report is reported on the console and turns the status
-// into 1. Returns the status.
+// Closes every output the run still holds: the report (an open last line is ended), the
+// shape-search file and, when one is still being written, the R data file, which is dropped so
+// that an earlier file of its name stays whole. A failure to close the report or the
+// shape-search file is reported on the console and turns the status into 1. Returns the status.
 int close_outputs(taven_run& run, int status);
 
 }  // namespace taven

@@ -175,6 +175,7 @@ struct fit_run {
     m.ye_msy = 0.9112;
     m.aic = -41.2345;
     m.err = 0;
+    m.stored = true;
   }
 
   // Turns the run into a catch-conditioned Fox fit whose second model result is filled.

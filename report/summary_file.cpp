@@ -1,5 +1,6 @@
 #include "report/summary_file.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,9 +40,24 @@ void write_block(text_file& out, int err, const double (&values)[10]) {
   for (double v : values) out.x(1).es(v, 10, 3);
 }
 
+// A model's block. A record that no fit stored is marked as not fitted, as an aborted run marks
+// its blocks: code 100 and ten "NA" fields, each ending where the field it replaces ends. An
+// AIC_c that has no value is "NA" as well.
 void write_block(text_file& out, const model_result& m) {
-  const double values[10] = {m.power, m.b1k, m.emsy, m.k, m.msy, m.q1, m.brel, m.frel, m.ye, m.aic};
-  write_block(out, m.err, values);
+  if (!m.stored) {
+    out.x(1).a("100", 4);
+    for (int v = 0; v < 10; ++v) out.x(1).a("NA", 10);
+    return;
+  }
+  const double values[9] = {m.power, m.b1k, m.emsy, m.k, m.msy, m.q1, m.brel, m.frel, m.ye};
+  out.x(1).i(m.err, 4);
+  for (double v : values) out.x(1).es(v, 10, 3);
+  out.x(1);
+  if (std::isnan(m.aic)) {
+    out.a("NA", 10);
+  } else {
+    out.es(m.aic, 10, 3);
+  }
 }
 
 }  // namespace
@@ -85,8 +101,15 @@ void append_summary(taven_run& run, int aborted) {
     write_block(out, run.results.logistic_result);
     const char shape = s.MODELSHAPE[0];
     if (shape == 'G' || shape == 'F') {
-      write_block(out, run.results.second_result);
-      out.x(1).es(run.results.second_result.fprob, 10, 3).x(3).i(run.controls.nstep, 3);
+      const model_result& second = run.results.second_result;
+      write_block(out, second);
+      out.x(1);
+      if (second.stored) {
+        out.es(second.fprob, 10, 3);
+      } else {
+        out.a("NA", 10);
+      }
+      out.x(3).i(run.controls.nstep, 3);
     } else {
       // A logistic run has no second model: a filler block of code 100 and ten values of -1.
       const double filler[10] = {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,52 @@ TEST(SummaryFile, RunsAppendUnderOneHeader) {
   EXPECT_EQ(fields[8], "100");
   EXPECT_EQ(fields[19], "100");
   EXPECT_EQ(fields[31], "NA");
+}
+
+// A model record that no fit stored is marked as not fitted (code 100 and "NA" fields where its
+// fields would end), and an AIC_c without a value is "NA"; nothing reads as a fit with status 0
+// and loss 0.
+TEST(SummaryFile, RecordsWithoutAFitAndAicWithoutAValueAreNA) {
+  fix_run_date();
+  temp_dir dir;
+  {
+    fit_run fox(dir);
+    fox.make_fox();
+    append_summary(*fox.run, 0);
+  }
+  {
+    fit_run fox(dir);
+    fox.make_fox();
+    fox.run->results.logistic_result = model_result{};
+    fox.run->results.second_result.aic = std::nan("");
+    append_summary(*fox.run, 0);
+  }
+  {
+    fit_run fox(dir);
+    fox.make_fox();
+    fox.run->results.second_result = model_result{};
+    append_summary(*fox.run, 0);
+  }
+  const auto lines = split_lines(read_file(dir.file("taven.sum")));
+  ASSERT_EQ(lines.size(), 4u);
+  const auto regular = field_ends(lines[1]);
+  ASSERT_EQ(regular.size(), 32u);
+  for (int n = 2; n <= 3; ++n) {
+    SCOPED_TRACE(lines[n]);
+    EXPECT_EQ(field_ends(lines[n]), regular);
+  }
+  const auto no_logistic = fields_of(lines[2]);
+  EXPECT_EQ(no_logistic[8], "100");
+  for (int f = 9; f <= 18; ++f) EXPECT_EQ(no_logistic[f], "NA") << "field " << f + 1;
+  EXPECT_EQ(no_logistic[19], "35");
+  EXPECT_EQ(no_logistic[29], "NA");  // aic.g
+  EXPECT_EQ(no_logistic[30], "1.230E-02");
+  const auto no_second = fields_of(lines[3]);
+  EXPECT_EQ(no_second[8], "0");
+  EXPECT_EQ(no_second[18], "-4.123E+01");
+  EXPECT_EQ(no_second[19], "100");
+  for (int f = 20; f <= 30; ++f) EXPECT_EQ(no_second[f], "NA") << "field " << f + 1;  // fprob included
+  EXPECT_EQ(no_second[31], "48");
 }
 
 // An input name longer than 20 characters is written in full and moves the later fields right;

@@ -25,8 +25,9 @@ struct model_result {
   double bmsy_k = 0.0;   // Bmsy / K
   double ye = 0.0;       // equilibrium yield at the biomass of brel
   double ye_msy = 0.0;   // ye / MSY
-  double aic = 0.0;      // AIC_c of the fit
+  double aic = 0.0;      // AIC_c of the fit; NaN when the formula has no value
   std::int32_t err = 0;  // error_code of the fit
+  bool stored = false;   // set by store_model_results; a record never stored describes no fit
 };
 
 struct model_results {

@@ -15,6 +15,7 @@
 #include "state/model_result.hpp"
 #include "state/report_state.hpp"
 #include "state/run_records.hpp"
+#include "state/shape_search_state.hpp"
 
 namespace taven {
 
@@ -50,6 +51,10 @@ struct taven_run {
   objective_state eval;
   simplex_state simplex;
   model_results results;
+
+  // The generalized and Fox fits: saved settings and bounds, results kept from the fit to the
+  // observed data, the shape grid and the shape-search file.
+  shape_search_state shape_search;
 
   // The bootstrap: the trial in hand, statistics and replaced-trial counters.
   bootstrap_results boot;

@@ -30,32 +30,6 @@ using namespace run_support;
 
 const std::string data_dir = std::string(TAVEN_TEST_DATA) + "/fit/";
 
-// Replaces every occurrence of `from` in `text` by `to`.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-// The output made independent of the run: the run directory written as "{dir}", the input-file
-// field of page 1 right-aligned again in its 72 columns (48 to 119), the elapsed time masked.
-std::string normalized(const std::string& text, const std::string& dir) {
-  const std::string heading = "CONTROL PARAMETERS (FROM INPUT FILE)";
-  std::string out;
-  for (std::string line : split_lines(replaced(text, dir, "{dir}"))) {
-    if (line.compare(0, heading.size(), heading) == 0 && line.size() > 47) {
-      std::string field = line.substr(47);
-      field.erase(0, field.find_first_not_of(' '));
-      line = line.substr(0, 47) + std::string(field.size() < 72 ? 72 - field.size() : 0, ' ') + field;
-    }
-    if (line.compare(0, 14, "Elapsed time: ") == 0) line = "Elapsed time: (masked)";
-    out += line + "\n";
-  }
-  // A text whose last line is open keeps it open.
-  if (!text.empty() && text.back() != '\n') out.pop_back();
-  return out;
-}
-
 // Compares `actual` with the golden file `name` of the fixture folder (see
 // common/test_support.hpp).
 ::testing::AssertionResult matches_golden(const std::string& actual, const std::string& name) {
@@ -257,18 +231,6 @@ TEST_F(FitRun, OverwriteQuestionForAnExistingReport) {
 // ---------------------------------------------------------------------------------------------
 // Side files: R data file, table file and summary line.
 
-// A number of the report: the field that begins at `column` (1-based) of the first line that
-// begins with `label`, read up to the next blank.
-double report_number(const std::string& report, const std::string& label, std::size_t column) {
-  for (const std::string& line : split_lines(report)) {
-    if (line.compare(0, label.size(), label) != 0 || line.size() < column) continue;
-    std::size_t start = line.find_first_not_of(' ', column - 1);
-    return std::stod(line.substr(start, line.find(' ', start) - start));
-  }
-  ADD_FAILURE() << "no report line begins with " << label;
-  return NAN;
-}
-
 TEST_F(FitRun, SideFilesOfAFitRun) {
   // Input line 4 of 111: R data file (hundreds), table file and summary line (tens), verbosity 1.
   place("hake-yld-sse.inp", {{4, "111"}});
@@ -315,24 +277,16 @@ TEST_F(FitRun, SideFilesOfAFitRun) {
 
   // The R data file reads back into R and holds the report's estimates.
   if (std::system("command -v Rscript > /dev/null 2>&1") != 0) GTEST_SKIP() << "Rscript is not installed";
-  write("show.R",
-        "x <- dget('hake-yld-sse.rdat')\n"
-        "e <- x$estimates\n"
-        "cat(sprintf('%s %.17g\\n', names(e), e), sep = '')\n"
-        "cat('error.code', x$diagnostics$error.code, '\\n')\n"
-        "cat('obj.fn.value', sprintf('%.17g', x$diagnostics$obj.fn.value), '\\n')\n"
-        "cat('contrast', sprintf('%.17g', x$diagnostics$contrast), '\\n')\n"
-        "cat('rows', nrow(x$t.series), '\\n')\n"
-        "cat('last.F', is.na(x$t.series$F.total[nrow(x$t.series)]), '\\n')\n"
-        "cat('title', x$inputs$char[['title.main']], '\\n')\n");
-  const result shown = [&] {
-    const std::string command = "cd " + shell_quoted(dir_) + " && Rscript show.R < /dev/null > " +
-                                shell_quoted(dir_ + ".console") + " 2>&1";
-    result s;
-    s.status = std::system(command.c_str());
-    s.output = read_file(dir_ + ".console");
-    return s;
-  }();
+  const result shown = run_r("show.R",
+                             "x <- dget('hake-yld-sse.rdat')\n"
+                             "e <- x$estimates\n"
+                             "cat(sprintf('%s %.17g\\n', names(e), e), sep = '')\n"
+                             "cat('error.code', x$diagnostics$error.code, '\\n')\n"
+                             "cat('obj.fn.value', sprintf('%.17g', x$diagnostics$obj.fn.value), '\\n')\n"
+                             "cat('contrast', sprintf('%.17g', x$diagnostics$contrast), '\\n')\n"
+                             "cat('rows', nrow(x$t.series), '\\n')\n"
+                             "cat('last.F', is.na(x$t.series$F.total[nrow(x$t.series)]), '\\n')\n"
+                             "cat('title', x$inputs$char[['title.main']], '\\n')\n");
   ASSERT_EQ(shown.status, 0) << shown.output;
   std::map<std::string, std::string> value;
   for (const std::string& line : split_lines(shown.output)) {

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,44 @@ inline std::string edited_file(const std::string& path, const std::map<int, std:
   std::string text;
   for (const std::string& line : lines) text += line + line_end;
   return text;
+}
+
+// Replaces every occurrence of `from` in `text` by `to`.
+inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The output made independent of the run: the run directory written as "{dir}", the input-file
+// field of page 1 right-aligned again in its 72 columns (48 to 119), the elapsed time masked.
+inline std::string normalized(const std::string& text, const std::string& dir) {
+  const std::string heading = "CONTROL PARAMETERS (FROM INPUT FILE)";
+  std::string out;
+  for (std::string line : split_lines(replaced(text, dir, "{dir}"))) {
+    if (line.compare(0, heading.size(), heading) == 0 && line.size() > 47) {
+      std::string field = line.substr(47);
+      field.erase(0, field.find_first_not_of(' '));
+      line = line.substr(0, 47) + std::string(field.size() < 72 ? 72 - field.size() : 0, ' ') + field;
+    }
+    if (line.compare(0, 14, "Elapsed time: ") == 0) line = "Elapsed time: (masked)";
+    out += line + "\n";
+  }
+  // A text whose last line is open keeps it open.
+  if (!text.empty() && text.back() != '\n') out.pop_back();
+  return out;
+}
+
+// A number of the report: the field that begins at `column` (1-based) of the first line that
+// begins with `label`, read up to the next blank.
+inline double report_number(const std::string& report, const std::string& label, std::size_t column) {
+  for (const std::string& line : split_lines(report)) {
+    if (line.compare(0, label.size(), label) != 0 || line.size() < column) continue;
+    std::size_t start = line.find_first_not_of(' ', column - 1);
+    return std::stod(line.substr(start, line.find(' ', start) - start));
+  }
+  ADD_FAILURE() << "no report line begins with " << label;
+  return NAN;
 }
 
 struct result {
@@ -85,6 +124,18 @@ class program_test : public ::testing::Test {
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.output = read_file(dir_ + ".console");
     return r;
+  }
+
+  // Runs R on `script` (written as the file `name` of the run directory) in the run directory;
+  // the status and what R printed.
+  result run_r(const std::string& name, const std::string& script) {
+    write(name, script);
+    const std::string command = "cd " + shell_quoted(dir_) + " && Rscript " + shell_quoted(name) + " < /dev/null > " +
+                                shell_quoted(dir_ + ".console") + " 2>&1";
+    result s;
+    s.status = std::system(command.c_str());
+    s.output = read_file(dir_ + ".console");
+    return s;
   }
 
   std::string dir_;
