@@ -15,8 +15,9 @@ namespace taven {
 
 bool console::read_line(std::string& answer) {
   const bool prompted = line_is_open();
-  if (prompted) write_text(open_text(), false);
+  if (prompted) write_text(unshown_text(), false);
   discard_open_line();
+  shown_ = 0;
   flush();
   answer.clear();
   if (!read_raw(answer)) {
@@ -46,8 +47,19 @@ int stdio_console::exit_status(int status) {
   return exit_fatal;
 }
 
+void console::show_open_line() {
+  write_text(unshown_text(), false);
+  shown_ = open_text().size();
+  flush();
+}
+
+void console::emit_line(std::string_view line) {
+  write_text(line.substr(shown_ < line.size() ? shown_ : line.size()), true);
+  shown_ = 0;
+}
+
 stdio_console::~stdio_console() {
-  if (line_is_open()) write_text(open_text(), true);
+  if (line_is_open()) write_text(unshown_text(), true);
   flush();
 }
 

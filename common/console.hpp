@@ -28,6 +28,11 @@ class console : public line_builder {
   // The system's reason (errno) for the first failed write; 0 when none failed.
   int write_error() const { return write_error_; }
 
+  // Shows the open line as it stands now (progress marks that must appear while the work goes
+  // on), without ending it: the text written so far goes out and is flushed. The line stays open
+  // and later fields continue it; text already shown is final (a left move does not rewrite it).
+  void show_open_line();
+
  protected:
   // Writes `text` (no line end) and, when `end` is set, a line end.
   virtual void write_text(std::string_view text, bool end) = 0;
@@ -39,9 +44,16 @@ class console : public line_builder {
     if (write_error_ == 0) write_error_ = err != 0 ? err : EIO;
   }
 
+  // The part of the open line not shown yet.
+  std::string_view unshown_text() const {
+    const std::string_view open = open_text();
+    return open.substr(shown_ < open.size() ? shown_ : open.size());
+  }
+
  private:
-  void emit_line(std::string_view line) final { write_text(line, true); }
+  void emit_line(std::string_view line) final;
   int write_error_ = 0;
+  std::size_t shown_ = 0;  // characters of the open line already written out
 };
 
 // Standard output and standard input. Every write and flush is checked: a failure is recorded
@@ -70,7 +82,7 @@ class memory_console final : public console {
  public:
   explicit memory_console(std::vector<std::string> answers = {}) : answers_(std::move(answers)) {}
   // Everything written so far, lines ended by '\n', the open line last.
-  std::string output() const { return written_ + std::string(open_text()); }
+  std::string output() const { return written_ + std::string(unshown_text()); }
 
  protected:
   void write_text(std::string_view text, bool end) override;

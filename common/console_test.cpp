@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace taven {
 namespace {
@@ -84,6 +86,42 @@ TEST(Console, StandardInputAndOutput) {
   EXPECT_FALSE(got[2]);
   EXPECT_EQ(answers[2], "");
   EXPECT_EQ(shown, " Answer 1?  Answer 2?  Answer 3? \nleft open\n");
+}
+
+// A console that records each piece handed to its destination, to see when text goes out.
+class recording_console final : public console {
+ public:
+  std::vector<std::string> pieces;  // each write, "\n" marking a line end
+  int flushes = 0;
+
+ protected:
+  void write_text(std::string_view text, bool end) override { pieces.push_back(std::string(text) + (end ? "\n" : "")); }
+  void flush() override { ++flushes; }
+  bool read_raw(std::string& line) override {
+    line = "y";
+    return true;
+  }
+};
+
+// Progress marks go out as they are written, once each; the line stays open and is ended once.
+TEST(Console, ShowOpenLineWritesEachPieceOnceAndKeepsTheLineOpen) {
+  recording_console con;
+  con.a("Working...");
+  con.show_open_line();
+  EXPECT_EQ(con.pieces, (std::vector<std::string>{"Working..."}));
+  EXPECT_EQ(con.flushes, 1);
+  EXPECT_TRUE(con.line_is_open());
+  EXPECT_EQ(con.column(), 11);
+  con.a("...");
+  con.show_open_line();
+  con.a("...").end_line();
+  con.a("Overwrite? ");
+  con.show_open_line();
+  con.a("(Y/n) ");
+  std::string answer;
+  EXPECT_TRUE(con.read_line(answer));
+  con.a("next").end_line();
+  EXPECT_EQ(con.pieces, (std::vector<std::string>{"Working...", "...", "...\n", "Overwrite? ", "(Y/n) ", "next\n"}));
 }
 
 }  // namespace

@@ -88,6 +88,17 @@ void line_builder::free_value(double value, bool& first) { free_value(shortest_r
 
 void line_builder::free_value(long long value, bool& first) { free_value(format_i(value, 0), first); }
 
+void write_message_lines(line_builder& out, std::string_view text) {
+  if (text.empty()) return;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    out.a(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)).end_line();
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
 std::string shortest_real(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";

@@ -76,6 +76,10 @@ class line_builder {
   std::vector<std::string> lines_;
 };
 
+// Writes each '\n'-separated piece of `text` as one line of `out`, as it stands (a stop's message
+// on the console or in a report). An empty text writes nothing.
+void write_message_lines(line_builder& out, std::string_view text);
+
 // The shortest decimal text that reads back as exactly `value` ("0.1", "1E-08", "12345.678");
 // "NaN", "Infinity", "-Infinity" for non-finite values. Used for free-form output.
 std::string shortest_real(double value);

@@ -84,5 +84,14 @@ TEST(LineBuilder, ShortestRealReadsBackExactly) {
   EXPECT_EQ(shortest_real(123456789012345680000.0), "123456789012345683968.0");  // exact, shorter than 1.2345678901234568E+20
 }
 
+// A stop's message: one line per '\n'-separated piece, empty pieces as empty lines.
+TEST(LineBuilder, MessageLinesSplitAtLineEnds) {
+  line_builder out;
+  write_message_lines(out, "");
+  EXPECT_EQ(out.str(), "");
+  write_message_lines(out, "\nFATAL: one\nNOTE:  two\n");
+  EXPECT_EQ(out.str(), "\nFATAL: one\nNOTE:  two\n\n");
+}
+
 }  // namespace
 }  // namespace taven

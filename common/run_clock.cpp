@@ -21,6 +21,12 @@ bool source_date_epoch(std::time_t& seconds) {
 
 }  // namespace
 
+std::string_view month_abbreviation(int month) {
+  constexpr std::string_view names = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  if (month < 1 || month > 12) return "   ";
+  return names.substr(static_cast<std::size_t>(month - 1) * 3, 3);
+}
+
 date_time run_date_time() {
   std::tm parts{};
   int millisecond = 0;

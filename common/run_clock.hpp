@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace taven {
 
@@ -15,6 +16,9 @@ struct date_time {
 
 // The run's date and time (see above). An unreadable SOURCE_DATE_EPOCH falls back to the clock.
 date_time run_date_time();
+
+// The month's three-letter English name ("Jan" .. "Dec"); three blanks for a month outside 1..12.
+std::string_view month_abbreviation(int month);
 
 // Milliseconds of a monotonic clock since an arbitrary start.
 std::int64_t monotonic_milliseconds();

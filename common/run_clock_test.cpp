@@ -27,6 +27,14 @@ TEST(RunClock, SourceDateEpochFixesTheDateInUtc) {
   EXPECT_GE(run_date_time().year, 2024);
 }
 
+TEST(RunClock, MonthAbbreviations) {
+  EXPECT_EQ(month_abbreviation(1), "Jan");
+  EXPECT_EQ(month_abbreviation(3), "Mar");
+  EXPECT_EQ(month_abbreviation(12), "Dec");
+  EXPECT_EQ(month_abbreviation(0), "   ");
+  EXPECT_EQ(month_abbreviation(13), "   ");
+}
+
 TEST(RunClock, MonotonicClockNeverGoesBack) {
   const auto a = monotonic_milliseconds();
   const auto b = monotonic_milliseconds();

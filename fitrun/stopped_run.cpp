@@ -2,24 +2,9 @@
 
 namespace taven {
 
-namespace {
-
-// Writes each '\n'-separated piece of `message` as one line of `out`.
-void put_lines(line_builder& out, std::string_view message) {
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = message.find('\n', start);
-    out.a(message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)).end_line();
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-}
-
-}  // namespace
-
 void print_stop_message(console& con, std::string_view message) {
   if (con.line_is_open()) con.end_line();
-  if (!message.empty()) put_lines(con, message);
+  write_message_lines(con, message);
 }
 
 int end_stopped_run(taven_run& run, const program_stop& stop) {
@@ -29,7 +14,7 @@ int end_stopped_run(taven_run& run, const program_stop& stop) {
     try {
       if (report.line_is_open()) report.end_line();
       report.end_line();
-      put_lines(report, stop.message.empty() ? " FATAL: The run stopped here; the console shows why." : stop.message);
+      write_message_lines(report, stop.message.empty() ? " FATAL: The run stopped here; the console shows why." : stop.message);
     } catch (const program_stop& failed) {
       // The report cannot take the record (a full disk): the console tells both.
       print_stop_message(run.con, failed.message);

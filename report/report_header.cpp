@@ -22,8 +22,6 @@ constexpr std::string_view printer_setup =
     "\x1b&l8D";
 static_assert(printer_setup.size() == 32);
 
-constexpr std::string_view month_names = "JanFebMarAprMayJunJulAugSepOctNovDec";
-
 // Asks whether an existing report may be replaced. Returns only when it may; a refusal stops the
 // program with status 1 before anything is written.
 void confirm_overwrite(taven_run& run, std::string_view name) {
@@ -127,8 +125,7 @@ void write_report_header(taven_run& run, float version) {
   out.a(s.title.trimmed()).t(114).a("Page 1").end_line();
 
   // Date line, ending in column 119.
-  const std::string_view month =
-      (now.month >= 1 && now.month <= 12) ? month_names.substr(3 * (now.month - 1), 3) : std::string_view("   ");
+  const std::string_view month = month_abbreviation(now.month);
   out.t(86).a(weekday, 9).a(",").x(1).i(now.day, 2, 2).x(1).a(month).x(1).i(now.year, 4).a(" at ");
   out.i(now.hour, 2, 2).a(":").i(now.minute, 2, 2).a(":").i(now.second, 2, 2).end_line();
 

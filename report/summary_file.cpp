@@ -13,8 +13,6 @@ namespace taven {
 
 namespace {
 
-constexpr std::string_view month_names = "JanFebMarAprMayJunJulAugSepOctNovDec";
-
 // Header labels after "pwr.2", each at its column (the label then ends over its values).
 struct header_label {
   int column;
@@ -78,8 +76,7 @@ void append_summary(taven_run& run, int aborted) {
 
   // Prefix: date, time, input file (right-aligned in 20 columns, or in full when longer), run
   // type, model text and the objective's three significant letters.
-  const int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
-  out.i(now.day, 2, 2).x(1).a(month_names.substr(static_cast<std::size_t>(month - 1) * 3, 3)).x(1);
+  out.i(now.day, 2, 2).x(1).a(month_abbreviation(now.month)).x(1);
   out.i(now.year, 4).x(1).i(now.hour, 2, 2).i(now.minute, 2, 2).x(1);
   const std::string_view input_name = run.files.input_name.trimmed();
   if (input_name.size() <= 20) {
