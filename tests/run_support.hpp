@@ -1,4 +1,4 @@
-// Shared by the end-to-end tests: a test that runs the built taven in a fresh directory with
+// Shared by the end-to-end tests: a test that runs a built program in a fresh directory with
 // SOURCE_DATE_EPOCH=0 and standard input from /dev/null (or from a given file), its console output
 // captured; fixture files edited line by line; the file helpers of common/test_support.hpp.
 #pragma once
@@ -115,8 +115,14 @@ class program_test : public ::testing::Test {
   // `launcher` (shell words, such as "timeout 60") runs taven under it.
   result run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
              const std::string& launcher = "") {
+    return run_program(TAVEN_EXE, args, input, launcher);
+  }
+
+  // Runs the program `exe` in the run directory, as run() runs taven.
+  result run_program(const std::string& exe, const std::vector<std::string>& args,
+                     const std::string& input = "/dev/null", const std::string& launcher = "") {
     std::string command =
-        "cd " + shell_quoted(dir_) + " && SOURCE_DATE_EPOCH=0 exec " + launcher + " " + shell_quoted(TAVEN_EXE);
+        "cd " + shell_quoted(dir_) + " && SOURCE_DATE_EPOCH=0 exec " + launcher + " " + shell_quoted(exe);
     for (const std::string& a : args) command += " " + shell_quoted(a);
     command += " < " + shell_quoted(input) + " > " + shell_quoted(dir_ + ".console") + " 2>&1";
     const int raw = std::system(command.c_str());

@@ -1,0 +1,73 @@
+#include "project/project_trials.hpp"
+
+#include <cmath>
+
+#include "project/producg.hpp"
+#include "project/producl.hpp"
+#include "project/projection_step.hpp"
+
+namespace taven {
+
+double bmsy_over_k(double n) {
+  // The Fox model is the limit n -> 1 of the generalized one, where n^(1/(1-n)) tends to 1/e.
+  if (n == 1.0) return 0.36787944117144233;
+  return std::pow(n, 1.0 / (1.0 - n));
+}
+
+void project_trials(tavenp_run& run) {
+  const projection_controls& c = run.controls;
+  trial_tables& tables = run.tables;
+  projection_work& w = run.work;
+  step_context ctx{run.con, run.rng, c.vary_msy, c.cv_msy};
+  const bool logistic = tables.bio_shape == "L";
+  const int ndata = tables.ndata;
+
+  run.con.a("Working...");
+  run.con.show_open_line();
+  for (int t = 1; t <= tables.ntrials; ++t) {
+    double growth_rate = 0.0, carrying_capacity = 0.0, msy = 0.0, shape_exponent = 0.0;
+    if (logistic) {
+      carrying_capacity = 2.0 * tables.bmsy[t];
+      growth_rate = 2.0 * tables.fmsy[t];
+      msy = growth_rate * carrying_capacity * 0.25;
+    } else {
+      shape_exponent = tables.exponent[t];
+      msy = tables.bmsy[t] * tables.fmsy[t];
+      carrying_capacity = tables.bmsy[t] / bmsy_over_k(shape_exponent);
+    }
+    if (t == 1) {
+      w.msy_trial1 = msy;
+      w.fmsy_trial1 = tables.fmsy[1];
+    }
+    for (int i = 1; i <= c.nproj; ++i) {
+      const fixed_text<4>& type = c.ptype[i];
+      const double value = c.proj_value[i];
+      if (type == "YABS") {
+        w.proj_target[i] = value;
+      } else if (type == "MSY") {
+        w.proj_target[i] = value * w.msy_trial1;
+      } else if (type == "YREL") {
+        w.proj_target[i] = value * tables.ref_yield;
+      } else if (type == "FREL") {
+        w.proj_target[i] = value * tables.fmort[t][ndata - 1];
+      } else if (type == "FMSY") {
+        w.proj_target[i] = value * w.fmsy_trial1;
+      }
+    }
+    w.proj_biomass[1] = tables.biomass[t][ndata];
+    if (logistic) {
+      PRODUCL(ctx, growth_rate, carrying_capacity, w.proj_target, w.proj_biomass, w.proj_f, w.proj_yield, c.nproj,
+              c.ptype);
+    } else {
+      PRODUCG(ctx, shape_exponent, msy, carrying_capacity, tables.bmsy[t], w.proj_target, w.proj_biomass, w.proj_f,
+              w.proj_yield, c.nproj, c.ptype);
+    }
+    for (int i = 1; i <= c.nproj; ++i) {
+      tables.biomass[t][ndata + i] = w.proj_biomass[i + 1];
+      tables.fmort[t][ndata - 1 + i] = w.proj_f[i];
+      tables.yield[t][i] = w.proj_yield[i];
+    }
+  }
+}
+
+}  // namespace taven

@@ -1,0 +1,53 @@
+#include "project/year_statistics.hpp"
+
+#include <cmath>
+
+#include "common/bootstrap_summary.hpp"
+
+namespace taven {
+
+namespace {
+
+// Percentage of the second interval of every statistics column.
+constexpr int second_interval = 50;
+
+// One table: for j = 1..columns, the statistics of value(t, j) over the trials into S(., j).
+template <class Value>
+void fill_table(tavenp_run& run, stats_table& table, int columns, bool zero_tiny, Value value) {
+  const trial_tables& tables = run.tables;
+  projection_work& w = run.work;
+  run.con.a("...");
+  run.con.show_open_line();
+  for (int j = 1; j <= columns; ++j) {
+    for (int t = 1; t <= tables.ntrials; ++t) w.values[t - 1] = value(t, j);
+    bootstrap_summary(w.values, w.results, tables.ntrials, second_interval, run.controls.ci_type.view());
+    for (int row = 1; row <= 9; ++row) {
+      const double s = w.results[row - 1];
+      table[j][row] = zero_tiny && std::fabs(s) < 1e-30 ? 0.0 : s;
+    }
+  }
+}
+
+}  // namespace
+
+void compute_year_statistics(tavenp_run& run) {
+  const projection_controls& c = run.controls;
+  trial_tables& tables = run.tables;
+  const int nproj = c.nproj;
+  const int ndata = tables.ndata;
+
+  bool f_targets = false;
+  for (int i = 1; i <= nproj; ++i) f_targets = f_targets || c.ptype[i] == "FMSY" || c.ptype[i] == "FREL";
+  if (f_targets) {
+    fill_table(run, tables.yield_stats, nproj, false, [&](int t, int i) { return tables.yield[t][i]; });
+    tables.yield_stats_done = 1;
+  }
+  fill_table(run, tables.bbmsy_stats, ndata + nproj, true,
+             [&](int t, int j) { return tables.biomass[t][j] / (tables.bmsy[t] + 1e-30); });
+  fill_table(run, tables.b_stats, ndata + nproj, true, [&](int t, int j) { return tables.biomass[t][j]; });
+  fill_table(run, tables.ffmsy_stats, ndata + nproj - 1, true,
+             [&](int t, int j) { return tables.fmort[t][j] / (tables.fmsy[t] + 1e-30); });
+  fill_table(run, tables.f_stats, ndata + nproj - 1, true, [&](int t, int j) { return tables.fmort[t][j]; });
+}
+
+}  // namespace taven

@@ -1,0 +1,301 @@
+// End-to-end tests of tavenp: the names it derives from its command line, every message of a broken
+// control file or BIO file with its exact text and status 1, the overwrite question, and whole
+// projection reports compared with golden files. Each test runs the built program in a fresh
+// directory with standard input from /dev/null (or an answer file) and SOURCE_DATE_EPOCH=0.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/run_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace run_support;
+
+const std::string tavenp_banner = "*** TAVENP version 4.13 ***\n\n";
+const std::string reading_v4 = "NOTE: Reading control file (run.ctl)....\nNOTE: Control file is TAVENP v.4 format.\n";
+
+std::string fixture(const std::string& name) { return read_file(std::string(TAVEN_TEST_DATA) + "/tavenp/" + name); }
+
+// A tagged control file for logistic.bio: lines 4 to 8 as given, then the projection lines.
+std::string control(const std::string& settings = "0\nBC 0\n0\n0 0 0\n2006\n",
+                    const std::string& years = "x2 1.0 FREL\n110 YABS\n%\n", const std::string& bio = "logistic.bio") {
+  return "TAVENP-V4\n'A projection'\n" + bio + "\n" + settings + years;
+}
+
+class Tavenp : public program_test {
+ protected:
+  Tavenp() : program_test((fs::temp_directory_path() / "tavenp_run_XXXXXX").string()) {}
+
+  result tavenp(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
+    return run_program(TAVENP_EXE, args, input);
+  }
+  // Writes the BIO fixtures and `ctl` as run.ctl and runs "tavenp run.ctl".
+  result project(const std::string& ctl, const std::string& input = "/dev/null") {
+    write("logistic.bio", fixture("logistic.bio"));
+    write("generalized.bio", fixture("generalized.bio"));
+    write("run.ctl", ctl);
+    return tavenp({"run.ctl"}, input);
+  }
+};
+
+const std::string done = "Working.....................\n\nDONE. Output file is ";
+
+TEST_F(Tavenp, NamesFromTheCommandLine) {
+  write("logistic.bio", fixture("logistic.bio"));
+  write("tavenp.ctl", control());
+  write("run.ctl", control());
+  write("sub/deep.bio", fixture("logistic.bio"));
+  write("sub/deep.ctl", control("0\nBC 0\n0\n0 0 0\n1\n", "%\n", "deep.bio"));
+
+  result r = tavenp({});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, tavenp_banner + "NOTE:  No input file specified -- assuming \"tavenp.ctl\".\n" +
+                          "NOTE: Reading control file (tavenp.ctl)....\nNOTE: Control file is TAVENP v.4 format.\n" +
+                          done + "tavenp.prj\n\n");
+  EXPECT_TRUE(fs::exists(dir_ + "/tavenp.prj"));
+
+  for (const char* arg : {"run", "run.ctl"}) {
+    SCOPED_TRACE(arg);
+    fs::remove(dir_ + "/run.prj");
+    r = tavenp({arg});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, tavenp_banner + reading_v4 + done + "run.prj\n\n");
+    EXPECT_TRUE(fs::exists(dir_ + "/run.prj"));
+  }
+
+  // A path: the report lies beside the control file, and so does a BIO file named without a
+  // folder; the messages show the names without their folders.
+  r = tavenp({"sub/deep.ctl"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, tavenp_banner + "NOTE: Reading control file (deep.ctl)....\n"
+                                      "NOTE: Control file is TAVENP v.4 format.\n"
+                                      "Working..................\n\nDONE. Output file is deep.prj\n\n");
+  EXPECT_TRUE(fs::exists(dir_ + "/sub/deep.prj"));
+  // The names end in column 100.
+  const std::string report = read_file(dir_ + "/sub/deep.prj");
+  EXPECT_NE(report.find("\nControl (CTL) file read:" + std::string(68, ' ') + "deep.ctl\n"), std::string::npos);
+  EXPECT_NE(report.find("\nBiomass (BIO) file read:" + std::string(68, ' ') + "deep.bio\n"), std::string::npos);
+
+  r = tavenp({"missing"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, tavenp_banner + "\nFATAL: Input file \"missing.ctl\" not found.\nNOTE:  Full path: missing.ctl\n\n");
+}
+
+// One broken control file per message: the console output after the reading notes and status 1.
+TEST_F(Tavenp, BrokenControlFiles) {
+  const std::string settings = "0\nBC 0\n0\n0 0 0\n1\n";
+  struct broken {
+    const char* what;
+    std::string ctl;
+    std::string message;  // what follows the two reading notes
+  };
+  const std::string long_name(600, 'b');
+  const std::vector<broken> cases = {
+      {"title missing", "TAVENP-V4\n", "Input error, line 2 of control file - projection title (char).\n"},
+      {"BIO name missing", "TAVENP-V4\ntitle\n", "Input error, line 3 of control file - BIO file name (char).\n"},
+      {"BIO file missing", control(settings, "%\n", "other.bio"), "FATAL: BIO file (other.bio) not found.\n"},
+      {"BIO name too long", control(settings, "%\n", "'" + long_name + "'"),
+       "FATAL: The name of the BIO file is longer than 512 characters:\n" + long_name.substr(0, 513) + "\n"},
+      {"CV unreadable", control("high\n"), "Input error, line 4 of control file - CV of r (real).\n"},
+      {"CV above 1", control("1.01\n"),
+       "FATAL: Bad value for CV of K in input file.\nNOTE:  CV must be between 0.0 and 1.0.\n"},
+      {"CV below 0", control("-0.1\n"),
+       "FATAL: Bad value for CV of K in input file.\nNOTE:  CV must be between 0.0 and 1.0.\n"},
+      {"intervals", control("0\nBC on\n"),
+       "Input error, line 5 of control file - interval type and smoothing (char2, int).\n"},
+      {"drop years", control("0\nBC 0\n2.5\n"),
+       "Input error, line 6 of control file - starting years to drop from plots (int).\n"},
+      {"switches", control("0\nBC 0\n0\n1 0 no\n"),
+       "Input error, line 7 of control file - graphing program, trajectory file and R data file switches (int, "
+       "int, int).\n"},
+      {"seed", control("0\nBC 0\n0\n0 0 0\n12.5\n"), "Input error, line 8 of control file - random-number seed (int).\n"},
+      {"projection line", control(settings, "1 FMSY\nmuch YABS\n%\n"),
+       " Input error on line 10 of control file - projected yield or effort.\n"},
+      {"blank projection line", control(settings, "\n%\n"),
+       " Input error on line  9 of control file - projected yield or effort.\n"},
+      {"no end line", control(settings, "1 FMSY\n# the end is missing\n"),
+       " Input error on line  9 of control file - projected yield or effort.\n"},
+      {"repeat line", control(settings, "x3 high FMSY\n%\n"),
+       "Input error, line 9 of control file - repeat line (count, value, type).\n"},
+      {"201 years", control(settings, "x200 1 FMSY\n1 MSY\n%\n"),
+       " TAVENP input error: number of projected years exceeds 200\n"},
+      {"huge repeat count", control(settings, "x2147483647 1 YABS\n%\n"),
+       " TAVENP input error: number of projected years exceeds 200\n"},
+      {"smoothing", control("0\nBC 1\n0\n0 0 0\n1\n"),
+       " FATAL: This build of TAVENP does not smooth confidence limits yet;\n"
+       " set the smoothing switch on line 5 of the control file to 0.\n"},
+      {"outputs", control("0\nBC 0\n0\n0 1 0\n1\n"),
+       " FATAL: This build of TAVENP does not start the graphing program or write the trajectory\n"
+       " and R data files yet; set the three switches on line 7 of the control file to 0.\n"},
+      // An invalid type is reported while reading; the projection stops on it.
+      {"invalid type", control(settings, "1 FMSY\n20 YLD\n%\n"),
+       " Input error on line 10 of control file - projected yield or effort.\n"
+       "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n"
+       "Working...\nFATAL: Bad value of PTYPE in PRODUCL.\nValue isYLD \n"},
+  };
+  for (const broken& c : cases) {
+    SCOPED_TRACE(c.what);
+    const result r = project(c.ctl);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, tavenp_banner + reading_v4 + c.message);
+    EXPECT_FALSE(fs::exists(dir_ + "/run.prj"));
+  }
+
+  // The first line decides the layout; an empty file has none.
+  write("run.ctl", "");
+  result r = tavenp({"run.ctl"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, tavenp_banner + "NOTE: Reading control file (run.ctl)....\n"
+                                      "Input error, line 1 of control file - title or version string.\n");
+  write("run.ctl", "An older control file\nlogistic.bio\n");
+  r = tavenp({"run.ctl"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, tavenp_banner + "NOTE: Reading control file (run.ctl)....\n"
+                                      "NOTE: Control file is TAVENP v.3 format.\n"
+                                      " FATAL: This build of TAVENP does not read the older control-file layout yet "
+                                      "(a file whose\n first line is not the tag TAVENP-V4); write the control file "
+                                      "in the tagged layout.\n");
+  r = tavenp({std::string(520, 'c')});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, tavenp_banner + "FATAL: The name of the control file is longer than 512 characters:\n" +
+                          std::string(520, 'c') + "\n");
+}
+
+// One broken BIO file per message: the console output after "Working..." would start, status 1.
+TEST_F(Tavenp, BrokenBioFiles) {
+  const std::string good = fixture("logistic.bio");
+  const std::vector<std::string> lines = split_lines(good);
+  auto with_lines = [&](int from, const std::string& head) {
+    std::string text = head;
+    for (std::size_t k = static_cast<std::size_t>(from); k < lines.size(); ++k) text += lines[k] + "\n";
+    return text;
+  };
+  const std::string title = lines[0] + "\n";
+  struct broken {
+    const char* what;
+    std::string bio;
+    std::string years;  // projection lines of the control file
+    std::string message;
+  };
+  const std::string yrel = "1 YREL\n%\n";
+  std::string bad_value = good;
+  bad_value.replace(bad_value.find("7.70000000E+02"), 14, "7.70000000F+02");
+  const std::vector<broken> cases = {
+      {"empty", "", "%\n", " Error reading line 1 of BIO file.\n"},
+      {"no line 2", title, "%\n", " Error reading line 2 of BIO file.\n"},
+      {"line 2 unreadable", with_lines(2, title + "six L\n"), "%\n", " Error reading line 2 of BIO file.\n"},
+      {"lower-case shape", with_lines(2, title + "   6  g\n"), "%\n",
+       "FATAL: invalid model shape in BIO file.\nModel shape is: 'g'.\n"},
+      {"two trials", with_lines(2, title + "   2  L\n"), "%\n",
+       "FATAL: Invalid number of trials in BIO file: 2.\nNOTE:  A BIO file must hold from 3 to 1000 trials.\n"},
+      {"1001 trials", with_lines(2, title + "1001  L\n"), "%\n",
+       "FATAL: Invalid number of trials in BIO file: 1001.\nNOTE:  A BIO file must hold from 3 to 1000 trials.\n"},
+      {"no trial count", with_lines(2, title + "\n"), "%\n",
+       "FATAL: Invalid number of trials in BIO file: 0.\nNOTE:  A BIO file must hold from 3 to 1000 trials.\n"},
+      {"first year", with_lines(3, title + "   6  L\nyear\n"), "%\n",
+       " Error reading line 3 of BIO file (first data year).\n"},
+      {"end year", with_lines(4, title + "   6  L\n1998\nnext\n"), "%\n",
+       " Error reading line 4 of BIO file (year after the last data year).\n"},
+      {"no reference yield", with_lines(4, title + "   6  L\n1998\n2003\n"), yrel,
+       "\nFATAL: Line 4 of BIO file. Reference yield value not found.\n"
+       "For YREL input, BIO file must be from TAVEN 5.38 or later.\n"
+       "Revise CTL file or rerun bootstrap with a newer TAVEN version.\n"},
+      {"missing last catch", with_lines(4, title + "   6  L\n1998\n2003  -1.000E+00\n"), yrel,
+       "\nFATAL: Line 4 of BIO file. Reference yield -1.0 is not a positive number.\n"
+       "The observed catch of the last data year is missing: YREL targets cannot be used.\n"},
+      {"end year not after first", with_lines(4, title + "   6  L\n1998\n1998\n"), "%\n",
+       "FATAL: Line 4 of BIO file: the year after the last data year (1998) is not after the first data year "
+       "(1998).\n"},
+      {"too many years", with_lines(4, title + "   6  L\n1998\n2400\n"), "x98 1 FMSY\n%\n",
+       "\n INPUT ERROR -- too many years.\n"
+       "    Number of years in dataset:              403\n"
+       "    Number of years in projection:            98\n"
+       "    Maximum total years allowed:             500\n"},
+      {"years beyond the integer range", with_lines(4, title + "   6  L\n2147483640\n2147483645\n"), "x10 1 FMSY\n%\n",
+       "FATAL: The projected years of the BIO file run beyond the year 2147483647.\n"},
+      {"trial record unreadable", bad_value, "%\n",
+       " Error reading BIO file, trial 5, Bmsy and biomass: unreadable value on line 13.\n"},
+      {"file ends in a trial", good.substr(0, good.rfind("  2.10000000E-01")), "%\n",
+       " Error reading BIO file, trial 6, Fmsy and F: the file ends before the record is complete.\n"},
+  };
+  for (const broken& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("run.ctl", control("0\nBC 0\n0\n0 0 0\n1\n", c.years));
+    write("logistic.bio", c.bio);
+    const result r = tavenp({"run.ctl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, tavenp_banner + reading_v4 + c.message);
+    EXPECT_FALSE(fs::exists(dir_ + "/run.prj"));
+  }
+}
+
+// An existing report: "n" keeps it (status 1); an empty answer and the end of input replace it.
+TEST_F(Tavenp, OverwriteQuestion) {
+  const std::string question = "\nWARNING: Output file run.prj exists  Overwrite? (Y/n) \n";
+  write("run.prj", "an old report\n");
+  write("answers", "n\n");
+  result r = project(control(), dir_ + "/answers");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, tavenp_banner + reading_v4 + question);
+  EXPECT_EQ(read_file(dir_ + "/run.prj"), "an old report\n");
+
+  for (const std::string input : {"empty", "/dev/null"}) {
+    SCOPED_TRACE(input);
+    write("run.prj", "an old report\n");
+    write("empty", "\n");
+    r = project(control(), input == "empty" ? dir_ + "/empty" : input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, tavenp_banner + reading_v4 + question + "\n" + done + "run.prj\n\n");
+    EXPECT_TRUE(read_file(dir_ + "/run.prj").starts_with("Results from TAVENP.EXE, version 4.13"));
+  }
+}
+
+// Whole reports: the logistic trials under every target type, with MSY fixed and varied, and the
+// generalized trials. The same seed gives the same report, another seed a different one.
+TEST_F(Tavenp, GoldenReports) {
+  const std::string years =
+      "# the last data year's F, then yields, then F at Fmsy\n"
+      "x2 1.0 FREL\n"
+      "110 YABS\n"
+      "0.8 MSY\n"
+      "1.05 YREL\n"
+      "x2 0.9 FMSY\n"
+      "%\n";
+  struct golden {
+    const char* name;
+    std::string ctl;
+  };
+  const golden cases[] = {
+      {"logistic-fixed-msy.prj", control("0.0\nBC 0\n0\n0 0 0\n2006\n", years)},
+      {"logistic-varied-msy.prj", control("0.25\nPC 0\n0\n0 0 0\n2006\n", years)},
+      {"generalized.prj",
+       control("0\nbc 0\n0\n0 0 0\n2006\n", "x2 1 FREL\n60 YABS\n0.9 MSY\n800 YABS\n1 FMSY\n%\n", "generalized.bio")},
+  };
+  for (const golden& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ + "/run.prj");
+    const result r = project(c.ctl);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, tavenp_banner + reading_v4 + done + "run.prj\n\n");
+    EXPECT_TRUE(taven::test_support::matches_golden(read_file(dir_ + "/run.prj"),
+                                                    std::string(TAVEN_TEST_DATA) + "/tavenp/" + c.name));
+  }
+
+  // The varied run again, and with another seed.
+  fs::remove(dir_ + "/run.prj");
+  project(cases[1].ctl);
+  EXPECT_EQ(read_file(dir_ + "/run.prj"), fixture("logistic-varied-msy.prj"));
+  fs::remove(dir_ + "/run.prj");
+  // (Seeds that differ only in their lowest bit give the same numbers: the generator drops it.)
+  project(control("0.25\nPC 0\n0\n0 0 0\n2008\n", years));
+  const std::string other_seed = read_file(dir_ + "/run.prj");
+  EXPECT_NE(other_seed, fixture("logistic-varied-msy.prj"));
+  // Only the numbers differ: the same lines of text around them.
+  EXPECT_EQ(split_lines(other_seed).size(), split_lines(fixture("logistic-varied-msy.prj")).size());
+}
+
+}  // namespace
