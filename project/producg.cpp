@@ -28,44 +28,45 @@ struct year_outcome {
   double catch_taken;  // catch of the year
 };
 
-// A year at an F target: predictor and next biomass held at 0 or above; the catch is F times the
-// mean of the sub-steps' mean biomasses.
-year_outcome simulate_f_target(const production& P, double B0, double F) {
-  const double h = F / substeps;
-  double B = B0;
-  double biomass_sum = 0.0;
-  for (int s = 1; s <= substeps; ++s) {
-    double J = B + P(B) / substeps - h * B;
-    if (J < 0.0) J = 0.0;
-    const double mean = (B + J) / 2.0;
-    biomass_sum += mean;
-    double next = J + h * B - h * mean;
-    if (next < 0.0) next = 0.0;
-    B = next;
-  }
-  return {B, std::fabs(F) < machine_epsilon ? 0.0 : F * biomass_sum / substeps};
-}
+// The rules of a simulated year differ by the kind of target.
+enum class year_rules {
+  // F target: a predictor or next biomass below 0 is held at 0; the catch is F times the mean of
+  // the sub-steps' mean biomasses.
+  f_target,
+  // Yield target: a predictor below epsilon counts as 0; when the biomass falls below epsilon the
+  // stock has collapsed and stays at 0 for the rest of the year (the catch of that sub-step still
+  // counts); the catch is the sum of the sub-steps' catches, 0 if negative.
+  yield_target,
+};
 
-// A year simulated for a yield target: a predictor below epsilon counts as 0; when the biomass
-// falls below epsilon the stock has collapsed and stays at 0 for the rest of the year (the catch of
-// that sub-step still counts). The catch is the sum of the sub-steps' catches, 0 if negative.
-year_outcome simulate_for_yield(const production& P, double B0, double F) {
+// One year from B0 at F in 90 sub-steps: predictor J = B + P(B)/90 - h B, catch c = h (B + J) / 2,
+// next B = J + h B - c, with h = F / 90.
+year_outcome simulate_year(const production& P, double B0, double F, year_rules rules) {
+  const bool for_yield = rules == year_rules::yield_target;
+  const double floor = for_yield ? machine_epsilon : 0.0;
   const double h = F / substeps;
   double B = B0;
-  double catch_sum = 0.0;
+  double biomass_sum = 0.0;  // sum of the sub-steps' mean biomasses (F targets)
+  double catch_sum = 0.0;    // sum of the sub-steps' catches (yield targets)
   for (int s = 1; s <= substeps; ++s) {
     double J = B + P(B) / substeps - h * B;
-    if (J < machine_epsilon) J = 0.0;
-    const double c = h * (B + J) / 2.0;
+    if (J < floor) J = 0.0;
+    const double mean = (B + J) / 2.0;
+    const double c = h * mean;
+    biomass_sum += mean;
     catch_sum += c;
-    const double next = J + h * B - c;
-    if (next < machine_epsilon) {
-      B = 0.0;
-      break;
+    double next = J + h * B - c;
+    if (next < floor) {
+      next = 0.0;
+      if (for_yield) {
+        B = 0.0;
+        break;
+      }
     }
     B = next;
   }
-  return {B, catch_sum < 0.0 ? 0.0 : catch_sum};
+  if (for_yield) return {B, catch_sum < 0.0 ? 0.0 : catch_sum};
+  return {B, std::fabs(F) < machine_epsilon ? 0.0 : F * biomass_sum / substeps};
 }
 
 void write_iteration_line(console& con, int j, double C, double Yhat, double F) {
@@ -86,7 +87,7 @@ void meet_yield_target(step_context& ctx, const production& P, double C, double 
   year_outcome year{B0, 0.0};
   for (int j = 1; j <= max_iterations; ++j) {
     const double F_simulated = F;
-    year = simulate_for_yield(P, B0, F);
+    year = simulate_year(P, B0, F, year_rules::yield_target);
     const double Yhat = year.catch_taken;
     if (std::fabs(C) < machine_epsilon || 2.0 * std::fabs(C - Yhat) / (Yhat + C) < 0.0001) {
       met = true;
@@ -119,7 +120,7 @@ void meet_yield_target(step_context& ctx, const production& P, double C, double 
   }
   // F changed after the last simulation: simulate the year at the F that is stored, so that F,
   // biomass and catch belong together.
-  year = simulate_for_yield(P, B0, F);
+  year = simulate_year(P, B0, F, year_rules::yield_target);
   f_out = F;
   biomass_out = year.biomass_end;
   yield_out = year.catch_taken;
@@ -146,7 +147,7 @@ void PRODUCG(step_context& ctx, double n, double MSY, double K, double Bmsy, con
       fatal_stop("FATAL: Bad value of PTYPE in PRODUCG.\nValue is '" + std::string(types[y].view()) + "'");
     }
     if (kind == target_kind::fishing) {
-      const year_outcome year = simulate_f_target(P, B0, targets[y]);
+      const year_outcome year = simulate_year(P, B0, targets[y], year_rules::f_target);
       f[y] = targets[y];
       biomass[y + 1] = year.biomass_end;
       yield[y] = year.catch_taken;
