@@ -8,5 +8,6 @@
 int main(int argc, char** argv) {
   taven::stdio_console con;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return taven::run_tavenp(con, args);
+  // A failed write to standard output turns the status into 1.
+  return con.exit_status(taven::run_tavenp(con, args));
 }
