@@ -23,8 +23,8 @@ void store_model_results(taven_run& run, char selector, double b1k, double k, do
   r.msy = msy;
   r.bmsy = ref.bmsy;
   r.fmsy = ref.fmsy;
-  r.brel = b_next / (ref.bmsy + 1e-50);
-  r.frel = run.traj.f_year[0][nyears] / (1e-50 + ref.fmsy);
+  r.brel = next_biomass_ratio(run);
+  r.frel = last_f_ratio(run);
   r.bmsy_k = ref.bmsy / k;
   r.aic = aic;
   r.err = err;
@@ -52,6 +52,12 @@ void store_model_results(taven_run& run, char selector, double b1k, double k, do
     r.power = n;
   }
 }
+
+double next_biomass_ratio(const taven_run& run) {
+  return run.traj.biomass[run.data.nyears + 1] / (run.refpts.bmsy + 1e-50);
+}
+
+double last_f_ratio(const taven_run& run) { return run.traj.f_year[0][run.data.nyears] / (run.refpts.fmsy + 1e-50); }
 
 double logistic_annual_yield(double b0, double f, double k, double msy, char /*shape*/, double /*exponent*/) {
   if (f < 1e-30) return 0.0;

@@ -16,6 +16,13 @@ namespace taven {
 void store_model_results(taven_run& run, char selector, double b1k, double k, double msy, const double* q,
                          double loss, double fprob, double aic, int err);
 
+// B/Bmsy at the start of the year after the last data year, B(nyears+1) / (Bmsy + 1e-50), of
+// the fit just made (reference points and trajectories of its last evaluation).
+double next_biomass_ratio(const taven_run& run);
+
+// F/Fmsy of the last data year, F(nyears) / (Fmsy + 1e-50), the total F of the year.
+double last_f_ratio(const taven_run& run);
+
 // The catch the logistic model takes in one year at constant F from b0: 0 when f < 1e-30, else
 // logistic_yield_closed_form. The shape letter and exponent do not change the result.
 double logistic_annual_yield(double b0, double f, double k, double msy, char shape, double exponent);

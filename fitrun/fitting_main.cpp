@@ -14,11 +14,13 @@
 #include "fitrun/closing_message.hpp"
 #include "fitrun/read_data.hpp"
 #include "report/fit_results.hpp"
+#include "report/rdat_boot.hpp"
 #include "report/rdat_fit.hpp"
 #include "report/report_header.hpp"
 #include "report/summary_file.hpp"
 #include "report/table_file.hpp"
 #include "report/time_plots.hpp"
+#include "search/bootstrap.hpp"
 #include "search/genfit.hpp"
 #include "search/series_weights.hpp"
 
@@ -58,10 +60,13 @@ elapsed_run_time elapsed_time(taven_run& run, std::int64_t start_ms) {
 // is written, so that nothing pretends to fit.
 void refuse_unbuilt_estimation(const taven_run& run) {
   const run_settings& s = run.settings;
-  const char* available = "; only LOGISTIC, GENFIT and FOX fits (run types FIT and IRF) are available.";
-  if (s.runtype == "BOT")
-    fatal_stop(std::string(" FATAL: This build of TAVEN does not do bootstrap runs (run type BOT) yet") + available);
+  const char* available =
+      "; only LOGISTIC, GENFIT and FOX fits (run types FIT and IRF) and LOGISTIC bootstrap runs (run type BOT) are "
+      "available.";
   const fixed_text<8>& model = s.MODELTYPE;
+  if (s.runtype == "BOT" && !(model == "LOGISTIC"))
+    fatal_stop(" FATAL: This build of TAVEN does not do bootstrap runs (run type BOT) of the " + model.str() +
+               " model type yet" + available);
   if (!(model == "LOGISTIC" || model == "GENFIT" || model == "FOX"))
     fatal_stop(" FATAL: This build of TAVEN does not fit the " + model.str() + " model type yet" + available);
 }
@@ -122,6 +127,12 @@ void fitting_main(taven_run& run, int argc, char** argv) {
     const elapsed_run_time e = elapsed_time(run, run_start_ms);
     write_rdat_fit(run, program_version, est, yield_at_fmsy, e.hours, e.minutes, e.seconds);
     write_prn(run);
+  } else if (s.runtype == "BOT") {
+    run.shape.power = 2.0;
+    // The run's status becomes that of the bootstrap's fit to the observed data.
+    run_bootstrap(run, est, neg_corr);
+    const elapsed_run_time e = elapsed_time(run, run_start_ms);
+    write_rdat_boot(run, program_version, e.hours, e.minutes, e.seconds, est.error_code);
   }
 
   // Printer reset: form feed, escape, "E".

@@ -1,5 +1,7 @@
 #include "fitrun/stopped_run.hpp"
 
+#include "report/boot_trial.hpp"
+
 namespace taven {
 
 void print_stop_message(console& con, std::string_view message) {
@@ -25,16 +27,19 @@ int end_stopped_run(taven_run& run, const program_stop& stop) {
 
 int close_outputs(taven_run& run, int status) {
   run.r_writer.file.abandon();
-  // The shape-search file holds one whole line per fit made: it is put in place also when the
-  // run stopped after some of them.
-  for (text_file* file : {&run.report.fit_report, &run.shape_search.gen_file}) {
+  auto close = [&](auto&& action) {
     try {
-      file->close();
+      action();
     } catch (const program_stop& stop) {
       print_stop_message(run.con, stop.message);
       status = exit_fatal;
     }
-  }
+  };
+  close([&] { run.report.fit_report.close(); });
+  // The shape-search file holds one whole line per fit made: it is put in place also when the
+  // run stopped after some of them.
+  close([&] { run.shape_search.gen_file.close(); });
+  close([&] { abandon_boot_files(run); });
   return status;
 }
 

@@ -56,8 +56,9 @@ struct taven_run {
   // observed data, the shape grid and the shape-search file.
   shape_search_state shape_search;
 
-  // The bootstrap: the trial in hand, statistics and replaced-trial counters.
+  // The bootstrap: the trial in hand, statistics and replaced-trial counters; its output files.
   bootstrap_results boot;
+  bootstrap_files boot_files;
 
   // The fitting report: the open report file and its page counter.
   report_state report;
