@@ -119,7 +119,6 @@ TEST_F(FittingMain, EstimationsNotYetBuiltStopBeforeAnyFile) {
     const char* message;
   };
   const refused_case cases[] = {
-      {{{1, "BOT"}}, " FATAL: This build of TAVEN does not do bootstrap runs (run type BOT) yet"},
       {{{3, "GENGRID YLD SSE 30 60 5 8d0"}}, " FATAL: This build of TAVEN does not fit the GENGRID model type yet"},
   };
   for (const auto& c : cases) {

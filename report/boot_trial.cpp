@@ -16,10 +16,10 @@ constexpr int det_series_per_heading_line = 10;
 // Header line of the detail file; the q headings of series 11 and 12 go to a second line.
 void write_det_header(text_file& det, int nseries) {
   det.a("trial").t(14).a("loss").t(32).a("msy").t(47).a("bmsy").t(63).a("brel").t(79).a("frel");
-  det.t(95).a("b1.k").t(114).a("k").a("  ");
+  det.t(95).a("b1.k").t(114).a("k").x(2);
   for (int i = 1; i <= nseries; ++i) {
     if (i == det_series_per_heading_line + 1) det.end_line();
-    det.x(10).a("q.").i(i, 2, 2).a("  ");
+    det.x(10).a("q.").i(i, 2, 2).x(2);
   }
   det.end_line();
 }

@@ -65,14 +65,6 @@ class FitRun : public program_test {
   }
 };
 
-// The console text after the elapsed-time line: the closing message of the run.
-std::string after_elapsed_time(const std::string& console) {
-  const std::size_t at = console.find("\nElapsed time: ");
-  if (at == std::string::npos) return "(no elapsed-time line)";
-  const std::size_t end = console.find('\n', at + 1);
-  return end == std::string::npos ? std::string() : console.substr(end + 1);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Whole reports of fit runs.
 

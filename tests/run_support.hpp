@@ -1,6 +1,7 @@
 // Shared by the end-to-end tests: a test that runs a built program in a fresh directory with
 // SOURCE_DATE_EPOCH=0 and standard input from /dev/null (or from a given file), its console output
-// captured; fixture files edited line by line; the file helpers of common/test_support.hpp.
+// captured; fixture files edited line by line; outputs made independent of the run directory and
+// the elapsed time; the file helpers of common/test_support.hpp.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -83,6 +84,14 @@ inline double report_number(const std::string& report, const std::string& label,
   }
   ADD_FAILURE() << "no report line begins with " << label;
   return NAN;
+}
+
+// The console text after the elapsed-time line: the closing message of the run.
+inline std::string after_elapsed_time(const std::string& console) {
+  const std::size_t at = console.find("\nElapsed time: ");
+  if (at == std::string::npos) return "(no elapsed-time line)";
+  const std::size_t end = console.find('\n', at + 1);
+  return end == std::string::npos ? std::string() : console.substr(end + 1);
 }
 
 struct result {

@@ -1,0 +1,226 @@
+#include "report/boot_trial.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/free_form_reader.hpp"
+#include "common/test_support.hpp"
+#include "engine/test_fixtures.hpp"
+
+namespace taven {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::split_lines;
+using test_support::temp_dir;
+
+// A bootstrap of `nseries` series over `nyears` years from 1751 whose trials write into `dir`.
+// Trial t has Bmsy 500.5 t, Fmsy 0.125 t, exponent 2.5, biomass 1000 t + y/4 and total F y/256 t
+// in year y (values that ES15.8 holds exactly), but for a few special values in trial 1.
+struct boot_writer : test_fixtures::run_fixture {
+  double q[max_series + 1] = {};
+
+  boot_writer(const temp_dir& dir, int nyears, int nseries, const char* shape, int nboot = 3) {
+    test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
+    run.settings.MODELSHAPE = shape;
+    run.settings.title = "Bootstrap of a long series";
+    run.controls.nboot = nboot;
+    test_fixtures::set_years(run, 1751, nyears);
+    run.data.nseries = nseries;
+    run.data.catch_obs[0][nyears] = 212.0;
+    run.files.det_name = dir.file("run.det");
+    run.files.bio_name = dir.file("run.bio");
+    run.shape.power = 2.5;
+    for (int i = 1; i <= nseries; ++i) q[i] = 0.001 * i;
+  }
+
+  double biomass(int t, int y) const {
+    if (t == 1 && y == 1) return 1e-120;
+    if (t == 1 && y == 2) return std::numeric_limits<double>::quiet_NaN();
+    if (t == 1 && y == 3) return std::numeric_limits<double>::infinity();
+    return 1000.0 * t + y / 4.0;
+  }
+  double f(int t, int y) const { return t == 1 && y == 1 ? -0.5 : y / 256.0 * t; }
+
+  // Sets the fit of trial t and writes it.
+  void write_trial(int t, int verbosity = 0) {
+    run.boot.trial = t;
+    run.settings.verbosity = verbosity;
+    run.refpts.bmsy = 500.5 * t;
+    run.refpts.fmsy = 0.125 * t;
+    for (int y = 1; y <= run.data.nyears + 1; ++y) run.traj.biomass[y] = biomass(t, y);
+    for (int y = 1; y <= run.data.nyears; ++y) run.traj.f_year[0][y] = f(t, y);
+    write_boot_trial(run, 4, 0.75, 100.0 * t, 2000.0 * t, q, 0.03125 * t);
+  }
+};
+
+bool same_value(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+// With 250 years a record of record A's 252 values takes a full line of 250 values (4001
+// characters: one blank, then 1X, ES15.8 each) and a continuation line of 2 values without the
+// extra blank; record B holds 251 values for shapes "L" and "F", 252 with the exponent of "G".
+TEST(BootTrial, BioLayoutAt250Years) {
+  const struct {
+    const char* shape;
+    std::size_t record_b_tail;  // characters of record B's continuation line
+  } shapes[] = {{"L", 16}, {"F", 16}, {"G", 32}};
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(s.shape);
+    temp_dir dir;
+    boot_writer w(dir, 250, 1, s.shape);
+    for (int t = 1; t <= 3; ++t) w.write_trial(t);
+    EXPECT_FALSE(w.run.boot_files.bio_file.is_open());
+    const std::vector<std::string> lines = split_lines(read_file(dir.file("run.bio")));
+    ASSERT_EQ(lines.size(), 4u + 3u * 4u);
+    EXPECT_EQ(lines[0], "Bootstrap of a long series" + std::string(84, ' '));
+    EXPECT_EQ(lines[1], std::string("   3  ") + s.shape);
+    EXPECT_EQ(lines[2], "1751");
+    EXPECT_EQ(lines[3], "2001   2.120E+02");
+    for (int t = 0; t < 3; ++t) {
+      const std::size_t at = 4 + 4 * static_cast<std::size_t>(t);
+      EXPECT_EQ(lines[at].size(), 4001u);
+      EXPECT_EQ(lines[at + 1].size(), 32u);
+      EXPECT_EQ(lines[at + 2].size(), 4001u);
+      EXPECT_EQ(lines[at + 3].size(), s.record_b_tail);
+    }
+    // Trial 1's record A: the first line starts with Bmsy after two blanks; a three-digit
+    // exponent drops its "E"; non-finite values are written as words.
+    EXPECT_EQ(lines[4].substr(0, 65), "   5.00500000E+02  1.00000000-120             NaN        Infinity");
+    // Its continuation: the biomass of years 250 and 251.
+    EXPECT_EQ(lines[5], "  1.06250000E+03  1.06275000E+03");
+    EXPECT_EQ(lines[6].substr(0, 33), "   1.25000000E-01 -5.00000000E-01");
+  }
+}
+
+// The BIO file read back as the projection program reads it: line 1 the title (110 characters),
+// from the first 80 characters of line 2 the trial count and the shape, line 3 the first year,
+// line 4 the year after the data and the reference yield, then per trial record A (Bmsy and
+// the biomass of ndata = end - first + 1 years) and record B (Fmsy, the F of ndata - 1 years and
+// for "G" the exponent), each from a new line across as many lines as it takes. Every value
+// reads back as written.
+TEST(BootTrial, BioFileReadsBackValueForValue) {
+  for (const char* shape : {"G", "L"}) {
+    SCOPED_TRACE(shape);
+    temp_dir dir;
+    boot_writer w(dir, 250, 2, shape);
+    for (int t = 1; t <= 3; ++t) w.write_trial(t);
+
+    free_form_reader in;
+    in.open(dir.file("run.bio"));
+    in.set_written_reals(true);
+    fixed_text<110> title;
+    ASSERT_TRUE(in.read_line(title));
+    EXPECT_EQ(title, "Bootstrap of a long series");
+    std::string_view text;
+    std::int32_t ntrials = 0, first_year = 0, end_year = 0;
+    fixed_text<1> bio_shape;
+    double ref_yield = 0.0;
+    ASSERT_TRUE(in.read_line(text, 80));
+    ASSERT_TRUE(read_from_text(text, ntrials, bio_shape));
+    ASSERT_TRUE(in.read(first_year));
+    ASSERT_TRUE(in.read_line(text, 80));
+    ASSERT_TRUE(read_from_text(read_options{.written_reals = true}, text, end_year, ref_yield));
+    EXPECT_EQ(ntrials, 3);
+    EXPECT_EQ(bio_shape, shape);
+    EXPECT_EQ(first_year, 1751);
+    EXPECT_EQ(end_year, 2001);
+    EXPECT_EQ(ref_yield, 212.0);
+    const int ndata = end_year - first_year + 1;
+    const bool generalized = std::string(shape) == "G";
+    for (int t = 1; t <= ntrials; ++t) {
+      SCOPED_TRACE(t);
+      double bmsy = 0.0, fmsy = 0.0, exponent = 0.0;
+      std::vector<double> b(static_cast<std::size_t>(ndata)), f(static_cast<std::size_t>(ndata - 1));
+      ASSERT_TRUE(in.read(bmsy, std::span<double>(b)));
+      if (generalized) {
+        ASSERT_TRUE(in.read(fmsy, std::span<double>(f), exponent));
+        EXPECT_EQ(exponent, 2.5);
+      } else {
+        ASSERT_TRUE(in.read(fmsy, std::span<double>(f)));
+      }
+      EXPECT_EQ(bmsy, 500.5 * t);
+      EXPECT_EQ(fmsy, 0.125 * t);
+      for (int y = 1; y <= ndata; ++y) EXPECT_TRUE(same_value(b[y - 1], w.biomass(t, y))) << y;
+      for (int y = 1; y < ndata; ++y) EXPECT_EQ(f[y - 1], w.f(t, y)) << y;
+    }
+    std::string_view rest;
+    EXPECT_FALSE(in.next_line(rest));
+  }
+}
+
+// The detail file of twelve series: the last two q headings on a second header line, and the
+// row's 19th value (q of series 12) on a continuation line.
+TEST(BootTrial, DetailFileOfTwelveSeries) {
+  temp_dir dir;
+  boot_writer w(dir, 4, 12, "L", 1);
+  w.write_trial(1);
+  const std::vector<std::string> lines = split_lines(read_file(dir.file("run.det")));
+  ASSERT_EQ(lines.size(), 4u);
+  std::string head = "trial        loss              msy            bmsy            brel            frel"
+                     "            b1.k               k";
+  for (int i = 1; i <= 10; ++i) head += std::string(12, ' ') + "q." + (i < 10 ? "0" : "") + std::to_string(i);
+  EXPECT_EQ(lines[0], head);
+  EXPECT_EQ(lines[1], std::string(10, ' ') + "q.11" + std::string(12, ' ') + "q.12");
+  // loss, MSY, Bmsy, B(5)/Bmsy = 1001.25 / 500.5, F(4)/Fmsy, B1/K, K, q(1..11); then q(12).
+  std::string row = "   1  3.12500000E-02  1.00000000E+02  5.00500000E+02  2.00049950E+00  1.25000000E-01"
+                    "  7.50000000E-01  2.00000000E+03";
+  for (int i = 1; i <= 11; ++i) {
+    char field[32];
+    std::snprintf(field, sizeof field, " %15.8E", 0.001 * i);
+    row += field;
+  }
+  EXPECT_EQ(lines[2], row);
+  EXPECT_EQ(lines[3], "  1.20000000E-02");
+}
+
+// The console trace of a trial by verbosity and shape: the restart count shown one higher below
+// verbosity 4; the q line from verbosity 3; a line of two blanks from verbosity 4.
+TEST(BootTrial, ConsoleTraceByVerbosity) {
+  const std::string l_line = "Tr:   2  Cn:  5  B1/K:  0.750  K:4.000E+03  MSY:2.000E+02  SSE:6.25000000E-02\n";
+  const std::string g_line = "Tr:   2  Cn:  4   phi:  0.543  K:4.000E+03  MSY:2.000E+02  SSE:6.25000000E-02\n";
+  const std::string q_line = "   q(i): 1.000E-03  2.000E-03\n";
+  const struct {
+    int verbosity;
+    const char* shape;
+    std::string console;
+  } cases[] = {
+      {0, "L", ""},
+      {1, "L", l_line},
+      {2, "L", l_line},
+      {3, "L", l_line + q_line},
+      {4, "G", g_line + q_line + "  \n"},
+      {9, "G", g_line + q_line + "  \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.verbosity) + c.shape);
+    temp_dir dir;
+    boot_writer w(dir, 4, 2, c.shape);
+    w.write_trial(1);
+    const std::size_t mark = w.con.output().size();
+    w.write_trial(2, c.verbosity);
+    EXPECT_EQ(w.con.output().substr(mark), c.console);
+  }
+}
+
+// A stop part-way leaves the detail file closed with the trials written and no BIO file.
+TEST(BootTrial, AbandonedFilesLeaveNoBioFile) {
+  temp_dir dir;
+  boot_writer w(dir, 4, 1, "L", 3);
+  w.write_trial(1);
+  w.write_trial(2);
+  abandon_boot_files(w.run);
+  EXPECT_FALSE(w.run.boot_files.det_file.is_open());
+  EXPECT_FALSE(w.run.boot_files.bio_file.is_open());
+  EXPECT_FALSE(fs::exists(dir.file("run.bio")));
+  EXPECT_EQ(split_lines(read_file(dir.file("run.det"))).size(), 3u);
+}
+
+}  // namespace
+}  // namespace taven

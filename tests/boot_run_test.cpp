@@ -1,0 +1,152 @@
+// End-to-end tests of bootstrap runs of taven: the console, report, detail and BIO files of whole
+// runs compared with golden files, the bootstrap R data file read back by R and its statistics
+// checked against the detail file, the summary line, and a run whose fit to the observed data
+// fails. Each run happens in a fresh directory with standard input from /dev/null and with
+// SOURCE_DATE_EPOCH set. Golden files are written as in tests/fit_run_test.cpp ("{dir}" for the
+// run directory, the elapsed time masked; TAVEN_UPDATE_GOLDEN=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/run_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace run_support;
+
+const std::string data_dir = std::string(TAVEN_TEST_DATA) + "/boot/";
+
+class BootRun : public program_test {
+ protected:
+  BootRun() : program_test("/tmp/taven_boot_XXXXXX") {}
+
+  void place(const std::string& fixture, const std::map<int, std::string>& changes = {}) {
+    write(fixture, edited_file(data_dir + fixture, changes));
+  }
+
+  std::set<std::string> files_in_run_directory() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // Runs an R script in the run directory; returns its exit status and output.
+  result run_r(const std::string& script) {
+    write("check.R", script);
+    const std::string command = "cd " + shell_quoted(dir_) + " && Rscript --vanilla check.R < /dev/null > " +
+                                shell_quoted(dir_ + ".console") + " 2>&1";
+    result r;
+    r.status = std::system(command.c_str());
+    r.output = read_file(dir_ + ".console");
+    return r;
+  }
+};
+
+::testing::AssertionResult matches_golden(const std::string& actual, const std::string& name) {
+  return taven::test_support::matches_golden(actual, data_dir + name);
+}
+
+// The bootstrap statistics computed independently in R from the trials of the detail file,
+// compared with the "bootstrap" frame of the R data file: every statistic of the frame, for
+// every quantity the detail file holds, bias-corrected with the run's second interval.
+const char* const statistics_check = R"RSCRIPT(
+args <- commandArgs(TRUE)
+stem <- "STEM"
+pct <- PCT
+x <- dget(paste0(stem, ".rdatb"))
+det <- read.table(paste0(stem, ".det"), header = TRUE)
+stopifnot(identical(det$trial, seq_len(nrow(det))), x$inputs$int[["nboot"]] == nrow(det))
+nint <- function(v) sign(v) * floor(abs(v) + 0.5)
+bc <- function(v) {
+  m <- length(v) - 1
+  est <- v[1]
+  w <- sort(v[-1])
+  at <- function(p) w[max(1, min(m, nint(m * p)))]
+  c0 <- which.min(abs(est - w)) / m
+  if (c0 > 0.999) c0 <- 0.9999
+  z0 <- if (c0 > 0) qnorm(c0) else -3
+  lo <- function(p) at(pnorm(2 * z0 + qnorm(p)))
+  hi <- function(p) at(pnorm(2 * z0 - qnorm(p)))
+  a <- (100 - pct) / 200
+  c(est, lo(0.1), hi(0.1), lo(a), hi(a), hi(0.25) - lo(0.25), sd(v[-1]))
+}
+b <- x$bootstrap
+cols <- list(B1.K = det$b1.k, K = det$k, MSY = det$msy, Bmsy = det$bmsy, Fmsy = det$msy / det$bmsy,
+             Bnext.Bmsy = det$brel, Flast.Fmsy = det$frel)
+for (q in grep("^q\\.", names(det), value = TRUE)) cols[[q]] <- det[[q]]
+for (n in names(cols)) {
+  ok <- isTRUE(all.equal(unname(b[[n]]), unname(bc(cols[[n]])), tolerance = 1e-7))
+  if (!ok) { print(n); print(b[[n]]); print(bc(cols[[n]])); quit(status = 1) }
+}
+cat("statistics agree:", length(cols), "quantities\n")
+)RSCRIPT";
+
+// A logistic bootstrap of 20 trials, under catch conditioning (the hake CPUE series) and under
+// effort conditioning (two CE fleets, one catch missing): console, report, detail and BIO files
+// against their golden files; the R data file read back and its statistics recomputed in R from
+// the detail file; one summary line with the fit to the observed data.
+TEST_F(BootRun, LogisticBootstrapsMatchTheirGoldenFiles) {
+  for (const std::string stem : {"hake-yld-bot", "fleets-eft-bot"}) {
+    SCOPED_TRACE(stem);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    place(stem + ".inp");
+    const result r = run({stem + ".inp"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{stem + ".inp", stem + ".bot", stem + ".det",
+                                                               stem + ".bio", stem + ".rdatb", "taven.sum"}));
+    EXPECT_TRUE(matches_golden(normalized(r.output, dir_), stem + ".console.golden"));
+    EXPECT_TRUE(matches_golden(normalized(read_file(dir_ + "/" + stem + ".bot"), dir_), stem + ".bot.golden"));
+    EXPECT_TRUE(matches_golden(read_file(dir_ + "/" + stem + ".det"), stem + ".det.golden"));
+    EXPECT_TRUE(matches_golden(read_file(dir_ + "/" + stem + ".bio"), stem + ".bio.golden"));
+
+    // The summary line holds the logistic results of the fit to the observed data.
+    const std::vector<std::string> summary = split_lines(read_file(dir_ + "/taven.sum"));
+    ASSERT_EQ(summary.size(), 2u);
+    const std::vector<std::string> f = fields_of(summary[1]);
+    ASSERT_EQ(f.size(), 32u);
+    EXPECT_EQ(f[5], "BOT");
+    EXPECT_EQ(f[6], "LOGISTIC");
+    EXPECT_EQ(f[8], "0");
+    const std::vector<std::string> det = split_lines(read_file(dir_ + "/" + stem + ".det"));
+    ASSERT_GE(det.size(), 2u);
+    const std::vector<std::string> trial1 = fields_of(det[1]);
+    EXPECT_NEAR(std::stod(f[13]), std::stod(trial1[2]), 5e-4 * std::stod(trial1[2]));  // MSY
+    EXPECT_NEAR(std::stod(f[12]), std::stod(trial1[7]), 5e-4 * std::stod(trial1[7]));  // K
+    EXPECT_EQ(f[19], "100");
+
+    if (std::system("command -v Rscript > /dev/null 2>&1") != 0) GTEST_SKIP() << "Rscript is not installed";
+    const result checked = run_r(replaced(replaced(statistics_check, "STEM", stem), "PCT", "60"));
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_NE(checked.output.find("statistics agree"), std::string::npos) << checked.output;
+  }
+}
+
+// A fit to the observed data that ends with MSY at its bound stops the run: its message on the
+// screen and at the end of the report, status 1, an aborted summary line, no detail or BIO file.
+TEST_F(BootRun, FailedObservedFitStopsTheRun) {
+  place("hake-yld-bot.inp", {{15, "150d0"}, {19, "5.0d1  2.0d2"}});
+  const result r = run({"hake-yld-bot.inp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(after_elapsed_time(r.output), "(no elapsed-time line)");
+  const std::string message = " ERROR: MSY for initial fit is out of bounds.\n";
+  ASSERT_GE(r.output.size(), message.size());
+  EXPECT_EQ(r.output.substr(r.output.size() - message.size()), message);
+  const std::string report = read_file(dir_ + "/hake-yld-bot.bot");
+  EXPECT_EQ(report.substr(report.size() - message.size()), message);
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"hake-yld-bot.inp", "hake-yld-bot.bot", "taven.sum"}));
+  const std::vector<std::string> summary = split_lines(read_file(dir_ + "/taven.sum"));
+  ASSERT_EQ(summary.size(), 2u);
+  const std::vector<std::string> f = fields_of(summary[1]);
+  ASSERT_EQ(f.size(), 32u);
+  EXPECT_EQ(f[6], "ABORTED");
+  EXPECT_EQ(f[8], "100");
+}
+
+}  // namespace
