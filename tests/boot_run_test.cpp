@@ -30,23 +30,6 @@ class BootRun : public program_test {
   void place(const std::string& fixture, const std::map<int, std::string>& changes = {}) {
     write(fixture, edited_file(data_dir + fixture, changes));
   }
-
-  std::set<std::string> files_in_run_directory() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
-    return names;
-  }
-
-  // Runs an R script in the run directory; returns its exit status and output.
-  result run_r(const std::string& script) {
-    write("check.R", script);
-    const std::string command = "cd " + shell_quoted(dir_) + " && Rscript --vanilla check.R < /dev/null > " +
-                                shell_quoted(dir_ + ".console") + " 2>&1";
-    result r;
-    r.status = std::system(command.c_str());
-    r.output = read_file(dir_ + ".console");
-    return r;
-  }
 };
 
 ::testing::AssertionResult matches_golden(const std::string& actual, const std::string& name) {
@@ -122,7 +105,7 @@ TEST_F(BootRun, LogisticBootstrapsMatchTheirGoldenFiles) {
     EXPECT_EQ(f[19], "100");
 
     if (std::system("command -v Rscript > /dev/null 2>&1") != 0) GTEST_SKIP() << "Rscript is not installed";
-    const result checked = run_r(replaced(replaced(statistics_check, "STEM", stem), "PCT", "60"));
+    const result checked = run_r("check.R", replaced(replaced(statistics_check, "STEM", stem), "PCT", "60"));
     EXPECT_EQ(checked.status, 0) << checked.output;
     EXPECT_NE(checked.output.find("statistics agree"), std::string::npos) << checked.output;
   }

@@ -57,12 +57,6 @@ class FitRun : public program_test {
     fs::remove(dir_ + ".answers");
     return r;
   }
-
-  std::set<std::string> files_in_run_directory() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
-    return names;
-  }
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -31,12 +31,6 @@ class GeneralizedRun : public program_test {
     ASSERT_FALSE(text.empty()) << "fixture " << fixture;
     write(fixture, text);
   }
-
-  std::set<std::string> files_in_run_directory() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
-    return names;
-  }
 };
 
 ::testing::AssertionResult matches_golden(const std::string& actual, const std::string& name) {

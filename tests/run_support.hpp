@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,13 @@ class program_test : public ::testing::Test {
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.output = read_file(dir_ + ".console");
     return r;
+  }
+
+  // The names of the files in the run directory.
+  std::set<std::string> files_in_run_directory() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+    return names;
   }
 
   // Runs R on `script` (written as the file `name` of the run directory) in the run directory;
