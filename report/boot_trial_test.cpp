@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -209,17 +211,27 @@ TEST(BootTrial, ConsoleTraceByVerbosity) {
   }
 }
 
-// A stop part-way leaves the detail file closed with the trials written and no BIO file.
-TEST(BootTrial, AbandonedFilesLeaveNoBioFile) {
-  temp_dir dir;
-  boot_writer w(dir, 4, 1, "L", 3);
-  w.write_trial(1);
-  w.write_trial(2);
-  abandon_boot_files(w.run);
-  EXPECT_FALSE(w.run.boot_files.det_file.is_open());
-  EXPECT_FALSE(w.run.boot_files.bio_file.is_open());
-  EXPECT_FALSE(fs::exists(dir.file("run.bio")));
-  EXPECT_EQ(split_lines(read_file(dir.file("run.det"))).size(), 3u);
+// A stop part-way leaves the detail file closed with the trials written and no unfinished BIO
+// file: without an earlier BIO file there is none, an earlier one stays as it was.
+TEST(BootTrial, AbandonedFilesLeaveNoUnfinishedBioFile) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "earlier BIO file" : "no earlier BIO file");
+    temp_dir dir;
+    if (earlier) std::ofstream(dir.file("run.bio")) << "an earlier BIO file\n";
+    boot_writer w(dir, 4, 1, "L", 3);
+    w.write_trial(1);
+    w.write_trial(2);
+    abandon_boot_files(w.run);
+    EXPECT_FALSE(w.run.boot_files.det_file.is_open());
+    EXPECT_FALSE(w.run.boot_files.bio_file.is_open());
+    EXPECT_EQ(split_lines(read_file(dir.file("run.det"))).size(), 3u);
+    if (earlier) {
+      EXPECT_EQ(read_file(dir.file("run.bio")), "an earlier BIO file\n");
+    } else {
+      EXPECT_FALSE(fs::exists(dir.file("run.bio")));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), earlier ? 2 : 1);
+  }
 }
 
 }  // namespace
