@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds taven (release) and runs it on an input file: the shipped example unless one is given.
-# The example runs in build/example/, so its outputs never land in the source tree.
+# Builds the programs (release) and runs taven on an input file when one is given. Without one it
+# runs the shipped examples in build/example/ (their outputs never land in the source tree): the
+# fit of the Namibian hake data, its bootstrap, and tavenp projecting the bootstrap's BIO file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/tools/setup.sh" build
@@ -13,8 +14,12 @@ fi
 work="$top/build/example"
 rm -rf "$work"
 mkdir -p "$work"
-cp "$top/examples/namibian-hake.inp" "$work/"
+cp "$top/examples/namibian-hake.inp" "$top/examples/namibian-hake-bootstrap.inp" "$top/examples/namibian-hake.ctl" "$work/"
 cd "$work"
 "$taven" namibian-hake.inp </dev/null
+"$taven" namibian-hake-bootstrap.inp </dev/null
+"$top/build/release/tavenp" namibian-hake.ctl </dev/null
 echo
-echo "Report: $work/namibian-hake.fit"
+echo "Fit report:        $work/namibian-hake.fit"
+echo "Bootstrap report:  $work/namibian-hake-bootstrap.bot (BIO file namibian-hake-bootstrap.bio)"
+echo "Projection report: $work/namibian-hake.prj"

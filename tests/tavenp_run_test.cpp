@@ -4,6 +4,7 @@
 // directory with standard input from /dev/null (or an answer file) and SOURCE_DATE_EPOCH=0.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -296,6 +297,61 @@ TEST_F(Tavenp, GoldenReports) {
   EXPECT_NE(other_seed, fixture("logistic-varied-msy.prj"));
   // Only the numbers differ: the same lines of text around them.
   EXPECT_EQ(split_lines(other_seed).size(), split_lines(fixture("logistic-varied-msy.prj")).size());
+}
+
+// The fields of the row of `year` in the report's table that `title` heads.
+std::vector<std::string> table_row(const std::string& report, const std::string& title, const std::string& year) {
+  const std::size_t table = report.find(title);
+  if (table == std::string::npos) return {};
+  const std::size_t row = report.find("\n" + year + " ", table);
+  if (row == std::string::npos) return {};
+  return fields_of(report.substr(row + 1, report.find('\n', row + 1) - row - 1));
+}
+
+// The whole road: taven bootstraps the shipped example (here with six trials) and tavenp projects
+// the BIO file it writes, under the shipped example control file. The report's estimates of
+// B/Bmsy in the year after the last data year and of F/Fmsy in the last data year are trial 1's
+// values in taven's detail file, and their bias is taken over every trial of the file; the YREL
+// year takes the observed catch of the last data year.
+TEST_F(Tavenp, ProjectsTheBioFileOfATavenBootstrap) {
+  const std::string examples = std::string(TAVEN_TEST_DATA) + "/../../examples/";
+  write("hake.inp", edited_file(examples + "namibian-hake-bootstrap.inp", {{5, "6  90"}, {6, "1 500"}}));
+  write("hake.ctl", edited_file(examples + "namibian-hake.ctl", {{3, "hake.bio"}}));
+  const result bootstrap = run({"hake.inp"});
+  ASSERT_EQ(bootstrap.status, 0) << bootstrap.output;
+  const result r = tavenp({"hake.ctl"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, tavenp_banner + "NOTE: Reading control file (hake.ctl)....\n"
+                                      "NOTE: Control file is TAVENP v.4 format.\n" +
+                          done + "hake.prj\n\n");
+
+  // Trial rows of the detail file: trial, loss, msy, bmsy, brel, frel, ...
+  std::vector<double> brel, frel;
+  for (const std::string& line : split_lines(read_file(dir_ + "/hake.det"))) {
+    const std::vector<std::string> f = fields_of(line);
+    if (f.size() < 6 || f[0] == "trial") continue;
+    brel.push_back(std::stod(f[4]));
+    frel.push_back(std::stod(f[5]));
+  }
+  ASSERT_EQ(brel.size(), 6u);
+  const std::string report = read_file(dir_ + "/hake.prj");
+  struct check {
+    std::string title, year;
+    const std::vector<double>& values;
+  };
+  for (const check& c : {check{"TRAJECTORY OF RELATIVE BIOMASS B/Bmsy", "1989", brel},
+                         check{"TRAJECTORY OF RELATIVE FISHING MORTALITY RATE F/Fmsy", "1988", frel}}) {
+    SCOPED_TRACE(c.title);
+    const std::vector<std::string> row = table_row(report, c.title, c.year);
+    ASSERT_EQ(row.size(), 10u);
+    double mean = 0.0;
+    for (std::size_t t = 1; t < c.values.size(); ++t) mean += c.values[t] / 5.0;
+    EXPECT_NEAR(std::stod(row[1]), c.values[0], 5e-4 * c.values[0]);
+    EXPECT_NEAR(std::stod(row[2]), mean - c.values[0], 5e-4 * std::fabs(mean - c.values[0]) + 1e-7);
+  }
+  EXPECT_EQ(table_row(report, "TRAJECTORY OF RELATIVE BIOMASS B/Bmsy", "1965").size(), 10u);
+  EXPECT_EQ(table_row(report, "TRAJECTORY OF ABSOLUTE BIOMASS", "2001").size(), 10u);
+  EXPECT_EQ(table_row(report, "TABLE OF PROJECTED YIELDS", "1992")[1], "2.120E+02");
 }
 
 }  // namespace
