@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/line_reader.hpp"
+
 namespace taven {
 
 void answer_queue::push(std::string line) {
@@ -25,7 +27,13 @@ bool answer_queue::pop(std::string& line) {
   std::unique_lock lock(mutex_);
   ready_.wait(lock, [this] { return closed_ || !lines_.empty(); });
   if (lines_.empty()) return false;
-  line = std::move(lines_.front());
+  std::string& next = lines_.front();
+  if (next.size() > max_line_length) {
+    line.assign(next, 0, max_line_length);
+    next.erase(0, max_line_length);
+    return true;
+  }
+  line = std::move(next);
   lines_.pop_front();
   return true;
 }

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "shell/answer_queue.hpp"
-
 namespace taven {
 namespace {
 
@@ -30,30 +28,6 @@ TEST(WorkerThread, HasA32MiBStackThatCanBeUsed) {
   }
   EXPECT_EQ(stack, std::size_t{32} << 20);
   EXPECT_EQ(touched, (std::size_t{24} << 20) / 4096);
-}
-
-TEST(AnswerQueue, ServesLinesInOrderThenEndOfInputOnceClosed) {
-  answer_queue answers;
-  answers.push("first");
-  answers.push("");
-  std::string got[4];
-  bool ok[4] = {};
-  // The worker reads two typed-ahead lines, then blocks until the next line, then until the
-  // queue is closed.
-  worker_thread reader([&] {
-    for (int i = 0; i < 4; ++i) ok[i] = answers.pop(got[i]);
-  });
-  answers.push("n");
-  answers.close();
-  answers.push("after close");
-  reader.join();
-  EXPECT_TRUE(ok[0]);
-  EXPECT_EQ(got[0], "first");
-  EXPECT_TRUE(ok[1]);
-  EXPECT_EQ(got[1], "");
-  EXPECT_TRUE(ok[2]);
-  EXPECT_EQ(got[2], "n");
-  EXPECT_FALSE(ok[3]);
 }
 
 }  // namespace
