@@ -7,6 +7,9 @@ top=$(cd "$(dirname "$0")" && pwd)
 "$top/tools/setup.sh" build
 cmake -S "$top" -B "$top/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build/release" -j "$(nproc)" >/dev/null
+if [ ! -x "$top/build/release/tavenpw" ]; then
+  echo "Qt 6 Widgets not found: built the console programs taven and tavenp only, not tavenpw."
+fi
 taven="$top/build/release/taven"
 if [ $# -gt 0 ]; then
   exec "$taven" "$@"

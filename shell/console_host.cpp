@@ -3,27 +3,12 @@
 #include <exception>
 #include <string>
 
+#include "common/line_builder.hpp"
 #include "common/stop.hpp"
 #include "shell/console_view.hpp"
 #include "shell/console_window.hpp"
 
 namespace taven {
-namespace {
-
-// Shows a stop's message: each '\n'-separated piece is one console line, as it stands.
-void show_stop_message(console& con, std::string_view message) {
-  if (message.empty()) return;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = message.find('\n', start);
-    con.a(message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)).end_line();
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-}
-
-}  // namespace
-
 console_host::console_host(console_window& window) : window_(window) {
   // Signals emitted on the worker thread reach the window through its event queue, in order.
   connect(this, &console_host::output, &window_, &console_window::show_output, Qt::QueuedConnection);
@@ -66,7 +51,7 @@ void console_host::run(const program& body) {
     status = body(console_);
   } catch (const program_stop& stop) {
     if (console_.line_is_open()) console_.end_line();
-    show_stop_message(console_, stop.message);
+    write_message_lines(console_, stop.message);
     status = stop.status;
   } catch (const std::exception& error) {
     if (console_.line_is_open()) console_.end_line();

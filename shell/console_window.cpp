@@ -122,7 +122,10 @@ void console_window::run_started() {
   statusBar()->showMessage(tr("Running"));
 }
 
-void console_window::awaiting_line() { statusBar()->showMessage(tr("Waiting for a line: type it and press Enter")); }
+void console_window::awaiting_line() {
+  statusBar()->showMessage(tr("Waiting for a line: type it and press Enter"));
+  emit input_awaited();
+}
 
 void console_window::run_ended(int status) {
   view_->set_input_enabled(false);

@@ -46,6 +46,8 @@ class console_window : public QMainWindow {
  signals:
   // The user closes the window: the program gets end of input.
   void closing();
+  // The program waits for a typed line.
+  void input_awaited();
   // The run has ended and all its text is shown.
   void finished(int status);
 

@@ -1,5 +1,5 @@
-// The window on a real X server (Xvfb): after a run, a screenshot of the window shows the run's
-// closing line. Run by CTest under xvfb-run; skipped on any other platform.
+// The window on a real X server (Xvfb): after a projection, a screenshot of the window shows the
+// run's closing line. Run by CTest under xvfb-run; skipped on any other platform.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -8,16 +8,15 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <string>
 
-#include "shell/console_host.hpp"
+#include "common/test_support.hpp"
 #include "shell/console_view.hpp"
 #include "shell/console_window.hpp"
-#include "shell/window_test_support.hpp"
+#include "shell/projection_test_support.hpp"
 
 namespace taven {
 namespace {
@@ -39,15 +38,10 @@ TEST(ConsoleWindowUnderXvfb, ScreenshotShowsTheClosingLine) {
   console_window window("tavenpw");
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QSignalSpy finished(&window, &console_window::finished);
+  test_support::temp_dir dir;
+  test_support::prepare_projection(dir.path(), test_support::projection_control());
+  ASSERT_EQ(test_support::run_projection_in_window(window, dir.path(), {"run.ctl"}), 0);
   const QString closing = "DONE. Output file is run.prj";
-  console_host host(window);
-  host.start([&](console& con) {
-    for (int i = 1; i <= 40; ++i) con.a("line ").i(i, 0).end_line();
-    con.end_line().a(closing.toStdString()).end_line().end_line();
-    return 0;
-  });
-  ASSERT_EQ(test_support::wait_for_run_end(finished), 0);
   QTest::qWait(300);  // let the window repaint on the server
 
   const QPixmap shot = window.screen()->grabWindow(window.winId());

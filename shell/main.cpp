@@ -1,0 +1,35 @@
+// tavenpw: tavenp in a console window. The projection runs on a worker thread; the window shows
+// its console text and serves its reads, and stays open when the run ends. The exit status,
+// given when the window is closed, is the run's.
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/stop.hpp"
+#include "project/projection_main.hpp"
+#include "shell/console_host.hpp"
+#include "shell/console_window.hpp"
+
+int main(int argc, char** argv) {
+  // QApplication takes its own options (-platform and the like) out of the arguments.
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tavenpw"));
+  // The arguments after the program's name, byte for byte as given: they name files.
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+  taven::console_window window(QStringLiteral("tavenpw"));
+  window.show();
+  taven::console_host host(window);
+  try {
+    host.start([args](taven::console& con) { return taven::run_tavenp(con, args); });
+  } catch (const std::exception& error) {
+    QMessageBox::critical(&window, window.windowTitle(), QString::fromUtf8(error.what()));
+    return taven::exit_fatal;
+  }
+  QApplication::exec();
+  // The window is closed; a run still going ends its work (its files are written whole) first.
+  host.wait();
+  return host.status();
+}

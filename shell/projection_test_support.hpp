@@ -1,0 +1,83 @@
+// Helpers of the window tests that run real projections: a run directory holding the BIO file
+// fixture and a control file, the console program tavenp run there for comparison, and the same
+// projection run in a console window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/test_support.hpp"
+#include "project/projection_main.hpp"
+#include "shell/console_host.hpp"
+#include "shell/console_window.hpp"
+#include "shell/window_test_support.hpp"
+
+namespace taven::test_support {
+
+// A tagged control file for the logistic.bio fixture: MSY fixed, no side files, three projected
+// years.
+inline std::string projection_control(const std::string& bio = "logistic.bio") {
+  return "TAVENP-V4\n'A projection in the window'\n" + bio + "\n0\nBC 0\n0\n0 0 0\n2006\nx2 1.0 FREL\n110 YABS\n%\n";
+}
+
+// A run directory: the BIO file fixture and `ctl` as run.ctl.
+inline void prepare_projection(const std::filesystem::path& dir, const std::string& ctl) {
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(std::string(TAVEN_TEST_DATA) + "/tavenp/logistic.bio", dir / "logistic.bio",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream((dir / "run.ctl").string(), std::ios::binary) << ctl;
+}
+
+struct console_run {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the console program tavenp with `args` in `dir`, standard input from `input`; its console
+// output and exit status.
+inline console_run run_tavenp_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                      const std::string& input = "/dev/null") {
+  const std::string out = (dir / "console.txt").string();
+  std::string command = "cd '" + dir.string() + "' && exec '" + std::string(TAVENP_EXE) + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " < '" + input + "' > '" + out + "' 2>&1";
+  const int raw = std::system(command.c_str());
+  console_run result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.output = read_file(out);
+  std::filesystem::remove(out);
+  return result;
+}
+
+// Runs the projection with `args` in `window`, in `dir` as the current directory. Each line of
+// `typed` is typed as key events once the window waits for a line. Gives the exit status (-1
+// when the run did not end in time); the window stays open.
+inline int run_projection_in_window(console_window& window, const std::filesystem::path& dir,
+                                    const std::vector<std::string>& args, const std::vector<QString>& typed = {}) {
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir.string()));
+  QSignalSpy finished(&window, &console_window::finished);
+  QSignalSpy awaited(&window, &console_window::input_awaited);
+  int status = -1;
+  {
+    console_host host(window);
+    host.start([args](console& con) { return run_tavenp(con, args); });
+    for (const QString& line : typed) {
+      if (awaited.isEmpty() && !awaited.wait(120000)) break;
+      awaited.removeFirst();
+      type_line(window, line);
+    }
+    status = wait_for_run_end(finished);
+  }
+  QDir::setCurrent(previous);
+  return status;
+}
+
+}  // namespace taven::test_support

@@ -1,0 +1,132 @@
+// The real projection in the console window, driven offscreen: its text is tavenp's console
+// output for the same input, its report is tavenp's, the window stays open after the run, the
+// overwrite question is answered by key events, a fatal message shows in the window, and save
+// writes the window's text. The program tavenpw itself keeps its window open after its run.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "common/test_support.hpp"
+#include "shell/console_window.hpp"
+#include "shell/projection_test_support.hpp"
+
+namespace taven {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::console_run;
+using test_support::prepare_projection;
+using test_support::projection_control;
+using test_support::read_file;
+using test_support::run_projection_in_window;
+using test_support::run_tavenp_program;
+
+// Each case runs in two directories, one for tavenp and one for the window, prepared alike.
+TEST(ProjectionWindow, ShowsTavenpsConsoleOutputAndWritesItsReport) {
+  test_support::fix_run_date();
+  test_support::temp_dir dir;
+  const struct {
+    const char* name;
+    std::string ctl;
+    std::vector<std::string> args;
+    int status;
+    const char* shown;  // a line the window must show
+  } cases[] = {
+      {"normal run", projection_control(), {"run.ctl"}, 0, "DONE. Output file is run.prj"},
+      {"missing BIO file", projection_control("missing.bio"), {"run.ctl"}, 1, "FATAL: BIO file (missing.bio) not found."},
+      {"missing control file", projection_control(), {"other"}, 1, "FATAL: Input file \"other.ctl\" not found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path console_dir = dir.path() / c.name / "console";
+    const fs::path window_dir = dir.path() / c.name / "window";
+    prepare_projection(console_dir, c.ctl);
+    prepare_projection(window_dir, c.ctl);
+    const console_run expected = run_tavenp_program(console_dir, c.args);
+    ASSERT_EQ(expected.status, c.status) << expected.output;
+
+    console_window window("tavenpw");
+    window.show();
+    EXPECT_EQ(run_projection_in_window(window, window_dir, c.args), c.status);
+    EXPECT_EQ(window.text().toStdString(), expected.output);
+    EXPECT_NE(expected.output.find(c.shown), std::string::npos);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(fs::exists(window_dir / "run.prj"), c.status == 0);
+    if (c.status == 0) {
+      EXPECT_EQ(read_file((window_dir / "run.prj").string()), read_file((console_dir / "run.prj").string()));
+    }
+
+    // Save writes the window's text as it stands.
+    QString error;
+    const std::string saved = (window_dir / "window.txt").string();
+    ASSERT_TRUE(window.save_text(QString::fromStdString(saved), error)) << error.toStdString();
+    EXPECT_EQ(read_file(saved), expected.output);
+  }
+}
+
+// An existing report: "n" typed at the question keeps it and ends the run with status 1; Enter
+// alone replaces it. The window shows what tavenp shows, with the typed answer after the question.
+TEST(ProjectionWindow, OverwriteQuestionAnsweredByKeys) {
+  test_support::fix_run_date();
+  test_support::temp_dir dir;
+  const std::string old_report = "an old report\n";
+  const struct {
+    const char* typed;
+    int status;
+    bool kept;
+  } cases[] = {{"n", 1, true}, {"", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const fs::path console_dir = dir.path() / (std::string("console") + c.typed);
+    const fs::path window_dir = dir.path() / (std::string("window") + c.typed);
+    for (const fs::path& d : {console_dir, window_dir}) {
+      prepare_projection(d, projection_control());
+      std::ofstream((d / "run.prj").string()) << old_report;
+    }
+    std::ofstream((console_dir / "answer").string()) << c.typed << "\n";
+    const console_run expected = run_tavenp_program(console_dir, {"run.ctl"}, (console_dir / "answer").string());
+    ASSERT_EQ(expected.status, c.status) << expected.output;
+
+    console_window window("tavenpw");
+    window.show();
+    EXPECT_EQ(run_projection_in_window(window, window_dir, {"run.ctl"}, {QString::fromLatin1(c.typed)}), c.status);
+    const std::string question = "Overwrite? (Y/n) ";
+    std::string shown = expected.output;
+    const std::size_t at = shown.find(question);
+    ASSERT_NE(at, std::string::npos) << shown;
+    shown.insert(at + question.size(), std::string(c.typed) + "\n");
+    EXPECT_EQ(window.text().toStdString(), shown);
+    EXPECT_EQ(read_file((window_dir / "run.prj").string()) == old_report, c.kept);
+    EXPECT_EQ(read_file((window_dir / "run.prj").string()), read_file((console_dir / "run.prj").string()));
+    EXPECT_TRUE(window.isVisible());
+  }
+}
+
+// The program itself: it writes its report and its window is still open afterwards.
+TEST(ProjectionWindow, TavenpwKeepsItsWindowOpenAfterTheRun) {
+  test_support::temp_dir dir;
+  prepare_projection(dir.path(), projection_control());
+  QProcess tavenpw;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  tavenpw.setProcessEnvironment(env);
+  tavenpw.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+  tavenpw.setStandardInputFile(QProcess::nullDevice());
+  tavenpw.start(TAVENPW_EXE, {"run.ctl"});
+  ASSERT_TRUE(tavenpw.waitForStarted());
+  const fs::path report = dir.path() / "run.prj";
+  // The report is there once the run has closed it; the window must still be open a second later.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(report); }, 120000));
+  EXPECT_FALSE(tavenpw.waitForFinished(1000));
+  EXPECT_EQ(tavenpw.state(), QProcess::Running);
+  tavenpw.kill();
+  tavenpw.waitForFinished();
+  EXPECT_TRUE(read_file(report.string()).starts_with("Results from TAVENP"));
+}
+
+}  // namespace
+}  // namespace taven
