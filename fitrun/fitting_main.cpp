@@ -60,13 +60,8 @@ elapsed_run_time elapsed_time(taven_run& run, std::int64_t start_ms) {
 // is written, so that nothing pretends to fit.
 void refuse_unbuilt_estimation(const taven_run& run) {
   const run_settings& s = run.settings;
-  const char* available =
-      "; only LOGISTIC, GENFIT and FOX fits (run types FIT and IRF) and LOGISTIC bootstrap runs (run type BOT) are "
-      "available.";
+  const char* available = "; only LOGISTIC, GENFIT and FOX fits (run types FIT, IRF and BOT) are available.";
   const fixed_text<8>& model = s.MODELTYPE;
-  if (s.runtype == "BOT" && !(model == "LOGISTIC"))
-    fatal_stop(" FATAL: This build of TAVEN does not do bootstrap runs (run type BOT) of the " + model.str() +
-               " model type yet" + available);
   if (!(model == "LOGISTIC" || model == "GENFIT" || model == "FOX"))
     fatal_stop(" FATAL: This build of TAVEN does not fit the " + model.str() + " model type yet" + available);
 }

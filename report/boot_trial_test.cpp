@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "common/free_form_reader.hpp"
 #include "common/test_support.hpp"
-#include "engine/test_fixtures.hpp"
+#include "report/boot_trial_test_support.hpp"
 
 namespace taven {
 namespace {
@@ -22,48 +19,7 @@ namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::split_lines;
 using test_support::temp_dir;
-
-// A bootstrap of `nseries` series over `nyears` years from 1751 whose trials write into `dir`.
-// Trial t has Bmsy 500.5 t, Fmsy 0.125 t, exponent 2.5, biomass 1000 t + y/4 and total F y/256 t
-// in year y (values that ES15.8 holds exactly), but for a few special values in trial 1.
-struct boot_writer : test_fixtures::run_fixture {
-  double q[max_series + 1] = {};
-
-  boot_writer(const temp_dir& dir, int nyears, int nseries, const char* shape, int nboot = 3) {
-    test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
-    run.settings.MODELSHAPE = shape;
-    run.settings.title = "Bootstrap of a long series";
-    run.controls.nboot = nboot;
-    test_fixtures::set_years(run, 1751, nyears);
-    run.data.nseries = nseries;
-    run.data.catch_obs[0][nyears] = 212.0;
-    run.files.det_name = dir.file("run.det");
-    run.files.bio_name = dir.file("run.bio");
-    run.shape.power = 2.5;
-    for (int i = 1; i <= nseries; ++i) q[i] = 0.001 * i;
-  }
-
-  double biomass(int t, int y) const {
-    if (t == 1 && y == 1) return 1e-120;
-    if (t == 1 && y == 2) return std::numeric_limits<double>::quiet_NaN();
-    if (t == 1 && y == 3) return std::numeric_limits<double>::infinity();
-    return 1000.0 * t + y / 4.0;
-  }
-  double f(int t, int y) const { return t == 1 && y == 1 ? -0.5 : y / 256.0 * t; }
-
-  // Sets the fit of trial t and writes it.
-  void write_trial(int t, int verbosity = 0) {
-    run.boot.trial = t;
-    run.settings.verbosity = verbosity;
-    run.refpts.bmsy = 500.5 * t;
-    run.refpts.fmsy = 0.125 * t;
-    for (int y = 1; y <= run.data.nyears + 1; ++y) run.traj.biomass[y] = biomass(t, y);
-    for (int y = 1; y <= run.data.nyears; ++y) run.traj.f_year[0][y] = f(t, y);
-    write_boot_trial(run, 4, 0.75, 100.0 * t, 2000.0 * t, q, 0.03125 * t);
-  }
-};
-
-bool same_value(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+using boot_trial_test::boot_writer;
 
 // With 250 years a record of record A's 252 values takes a full line of 250 values (4001
 // characters: one blank, then 1X, ES15.8 each) and a continuation line of 2 values without the
@@ -98,62 +54,6 @@ TEST(BootTrial, BioLayoutAt250Years) {
     // Its continuation: the biomass of years 250 and 251.
     EXPECT_EQ(lines[5], "  1.06250000E+03  1.06275000E+03");
     EXPECT_EQ(lines[6].substr(0, 33), "   1.25000000E-01 -5.00000000E-01");
-  }
-}
-
-// The BIO file read back as the projection program reads it: line 1 the title (110 characters),
-// from the first 80 characters of line 2 the trial count and the shape, line 3 the first year,
-// line 4 the year after the data and the reference yield, then per trial record A (Bmsy and
-// the biomass of ndata = end - first + 1 years) and record B (Fmsy, the F of ndata - 1 years and
-// for "G" the exponent), each from a new line across as many lines as it takes. Every value
-// reads back as written.
-TEST(BootTrial, BioFileReadsBackValueForValue) {
-  for (const char* shape : {"G", "L"}) {
-    SCOPED_TRACE(shape);
-    temp_dir dir;
-    boot_writer w(dir, 250, 2, shape);
-    for (int t = 1; t <= 3; ++t) w.write_trial(t);
-
-    free_form_reader in;
-    in.open(dir.file("run.bio"));
-    in.set_written_reals(true);
-    fixed_text<110> title;
-    ASSERT_TRUE(in.read_line(title));
-    EXPECT_EQ(title, "Bootstrap of a long series");
-    std::string_view text;
-    std::int32_t ntrials = 0, first_year = 0, end_year = 0;
-    fixed_text<1> bio_shape;
-    double ref_yield = 0.0;
-    ASSERT_TRUE(in.read_line(text, 80));
-    ASSERT_TRUE(read_from_text(text, ntrials, bio_shape));
-    ASSERT_TRUE(in.read(first_year));
-    ASSERT_TRUE(in.read_line(text, 80));
-    ASSERT_TRUE(read_from_text(read_options{.written_reals = true}, text, end_year, ref_yield));
-    EXPECT_EQ(ntrials, 3);
-    EXPECT_EQ(bio_shape, shape);
-    EXPECT_EQ(first_year, 1751);
-    EXPECT_EQ(end_year, 2001);
-    EXPECT_EQ(ref_yield, 212.0);
-    const int ndata = end_year - first_year + 1;
-    const bool generalized = std::string(shape) == "G";
-    for (int t = 1; t <= ntrials; ++t) {
-      SCOPED_TRACE(t);
-      double bmsy = 0.0, fmsy = 0.0, exponent = 0.0;
-      std::vector<double> b(static_cast<std::size_t>(ndata)), f(static_cast<std::size_t>(ndata - 1));
-      ASSERT_TRUE(in.read(bmsy, std::span<double>(b)));
-      if (generalized) {
-        ASSERT_TRUE(in.read(fmsy, std::span<double>(f), exponent));
-        EXPECT_EQ(exponent, 2.5);
-      } else {
-        ASSERT_TRUE(in.read(fmsy, std::span<double>(f)));
-      }
-      EXPECT_EQ(bmsy, 500.5 * t);
-      EXPECT_EQ(fmsy, 0.125 * t);
-      for (int y = 1; y <= ndata; ++y) EXPECT_TRUE(same_value(b[y - 1], w.biomass(t, y))) << y;
-      for (int y = 1; y < ndata; ++y) EXPECT_EQ(f[y - 1], w.f(t, y)) << y;
-    }
-    std::string_view rest;
-    EXPECT_FALSE(in.next_line(rest));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "report/summary_file.hpp"
 #include "search/bootstrap_resampling.hpp"
 #include "search/bootstrap_statistics.hpp"
+#include "search/genfit.hpp"
 #include "search/series_weights.hpp"
 
 namespace taven {
@@ -109,10 +110,9 @@ void refuse_too_few_observations(taven_run& run) {
 void bootstrap_model_fit(taven_run& run, fit_estimates& est) {
   if (run.settings.MODELSHAPE == "L") {
     FIT(run, est);
-    return;
+  } else {
+    GENFIT(run, est);
   }
-  run.con.free_line("Bad MODELSHAPE in the bootstrap.");
-  stop_program(exit_fatal);
 }
 
 void run_bootstrap(taven_run& run, fit_estimates& est, int neg_corr, bootstrap_fit_fn fit) {
@@ -138,7 +138,8 @@ void run_bootstrap(taven_run& run, fit_estimates& est, int neg_corr, bootstrap_f
   // 3. A failed fit ends the run.
   if (const char* failure = observed_fit_failure(observed_status)) abort_bootstrap(run, {failure});
 
-  // 4. Trial 1: the summary line's model result, the trial files and the fit's results.
+  // 4. Trial 1: the summary line's model result (the generalized and Fox fits store theirs), the
+  // trial files and the fit's results.
   if (run.settings.MODELSHAPE == "L") {
     store_model_results(run, 'L', est.b1k, est.k, est.msy, est.q, est.loss, -1.0, -1.0, observed_status);
   }

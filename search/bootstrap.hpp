@@ -29,7 +29,8 @@ inline constexpr int max_trial_attempts = 1000;
 //   2. Normalises the series weights, fits the observed data ("Starting initial fit..." at
 //      verbosity 1 or more), computes the estimated indices, contrast and nearness. Status 1,
 //      10, 11, 20, 21, 30 or 31 stops the run (see below); 0, 35, 40 and 41 go on.
-//   3. Stores the logistic model result of that fit for the summary line, writes trial 1 (detail
+//   3. Stores the model results of that fit for the summary line (GENFIT stores those of the
+//      generalized and Fox fits with their logistic pre-fit), writes trial 1 (detail
 //      and BIO files) and the fit's results to the report, builds and sorts the residual pool.
 //   4. Trials 2..nboot, with mc_mode lowered by 1 and mc_n divided by 5 when mc_mode > 0: each
 //      attempt resamples the data (nyears x nseries uniform draws, before the fit draws its

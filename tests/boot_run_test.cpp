@@ -68,15 +68,29 @@ for (n in names(cols)) {
   ok <- isTRUE(all.equal(unname(b[[n]]), unname(bc(cols[[n]])), tolerance = 1e-7))
   if (!ok) { print(n); print(b[[n]]); print(bc(cols[[n]])); quit(status = 1) }
 }
+# A generalized run's records B in the BIO file hold Fmsy, the F of every data year and the
+# trial's exponent: trial 1's is the estimate.
+bio <- readLines(paste0(stem, ".bio"))
+if (substr(bio[2], 7, 7) == "G") {
+  rb <- scan(text = bio[6], quiet = TRUE)
+  stopifnot(length(rb) == x$inputs$int[["nyr"]] + 2, isTRUE(all.equal(rb[length(rb)], b$gamma[1], tolerance = 1e-8)))
+}
 cat("statistics agree:", length(cols), "quantities\n")
 )RSCRIPT";
 
-// A logistic bootstrap of 20 trials, under catch conditioning (the hake CPUE series) and under
-// effort conditioning (two CE fleets, one catch missing): console, report, detail and BIO files
-// against their golden files; the R data file read back and its statistics recomputed in R from
-// the detail file; one summary line with the fit to the observed data.
-TEST_F(BootRun, LogisticBootstrapsMatchTheirGoldenFiles) {
-  for (const std::string stem : {"hake-yld-bot", "fleets-eft-bot"}) {
+// A logistic bootstrap of 20 trials under catch conditioning (the hake CPUE series) and under
+// effort conditioning (two CE fleets, one catch missing), and a generalized bootstrap of 10 trials
+// (hake, effort conditioning, trials replaced for phi at its bound): console, report, detail and
+// BIO files against their golden files; the R data file read back and its statistics recomputed
+// in R from the detail file; one summary line with the fit to the observed data.
+TEST_F(BootRun, BootstrapsMatchTheirGoldenFiles) {
+  const struct {
+    std::string stem;
+    const char* percent;  // the second interval of input line 5
+    const char* model;
+  } runs[] = {{"hake-yld-bot", "60", "LOGISTIC"}, {"fleets-eft-bot", "60", "LOGISTIC"},
+              {"hake-genfit-bot", "80", "GENFIT"}};
+  for (const auto& [stem, percent, model] : runs) {
     SCOPED_TRACE(stem);
     for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
     place(stem + ".inp");
@@ -89,23 +103,27 @@ TEST_F(BootRun, LogisticBootstrapsMatchTheirGoldenFiles) {
     EXPECT_TRUE(matches_golden(read_file(dir_ + "/" + stem + ".det"), stem + ".det.golden"));
     EXPECT_TRUE(matches_golden(read_file(dir_ + "/" + stem + ".bio"), stem + ".bio.golden"));
 
-    // The summary line holds the logistic results of the fit to the observed data.
+    // The summary line holds the results of the fit to the observed data: a logistic run's in the
+    // first block (the second is the filler of status 100), a generalized run's logistic pre-fit
+    // in the first block and the generalized fit, trial 1 of the detail file, in the second.
     const std::vector<std::string> summary = split_lines(read_file(dir_ + "/taven.sum"));
     ASSERT_EQ(summary.size(), 2u);
     const std::vector<std::string> f = fields_of(summary[1]);
     ASSERT_EQ(f.size(), 32u);
     EXPECT_EQ(f[5], "BOT");
-    EXPECT_EQ(f[6], "LOGISTIC");
+    EXPECT_EQ(f[6], model);
     EXPECT_EQ(f[8], "0");
+    const bool logistic = std::string(model) == "LOGISTIC";
+    const std::size_t block = logistic ? 8 : 19;  // the block of the observed-data fit: err, pwr, b1r, emsy, k, msy
+    EXPECT_EQ(f[19], logistic ? "100" : "0");
     const std::vector<std::string> det = split_lines(read_file(dir_ + "/" + stem + ".det"));
     ASSERT_GE(det.size(), 2u);
     const std::vector<std::string> trial1 = fields_of(det[1]);
-    EXPECT_NEAR(std::stod(f[13]), std::stod(trial1[2]), 5e-4 * std::stod(trial1[2]));  // MSY
-    EXPECT_NEAR(std::stod(f[12]), std::stod(trial1[7]), 5e-4 * std::stod(trial1[7]));  // K
-    EXPECT_EQ(f[19], "100");
+    EXPECT_NEAR(std::stod(f[block + 5]), std::stod(trial1[2]), 5e-4 * std::stod(trial1[2]));  // MSY
+    EXPECT_NEAR(std::stod(f[block + 4]), std::stod(trial1[7]), 5e-4 * std::stod(trial1[7]));  // K
 
     if (std::system("command -v Rscript > /dev/null 2>&1") != 0) GTEST_SKIP() << "Rscript is not installed";
-    const result checked = run_r("check.R", replaced(replaced(statistics_check, "STEM", stem), "PCT", "60"));
+    const result checked = run_r("check.R", replaced(replaced(statistics_check, "STEM", stem), "PCT", percent));
     EXPECT_EQ(checked.status, 0) << checked.output;
     EXPECT_NE(checked.output.find("statistics agree"), std::string::npos) << checked.output;
   }
