@@ -64,14 +64,29 @@ stdio_console::~stdio_console() {
 }
 
 void stdio_console::write_text(std::string_view text, bool end) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || (end && std::fputc('\n', stdout) == EOF))
+  if (!to_stderr_) {
+    errno = 0;
+    // A whole line is flushed at once, so that a failure tells which text standard output lost.
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+        (!end || (std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0)))
+      return;
     note_write_error(errno);
+    to_stderr_ = true;
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  if (end) std::fputc('\n', stderr);
 }
 
 void stdio_console::flush() {
+  if (to_stderr_) {
+    std::fflush(stderr);
+    return;
+  }
   errno = 0;
-  if (std::fflush(stdout) != 0) note_write_error(errno);
+  if (std::fflush(stdout) != 0) {
+    note_write_error(errno);
+    to_stderr_ = true;
+  }
 }
 
 bool stdio_console::read_raw(std::string& line) {

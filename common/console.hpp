@@ -56,8 +56,10 @@ class console : public line_builder {
   std::size_t shown_ = 0;  // characters of the open line already written out
 };
 
-// Standard output and standard input. Every write and flush is checked: a failure is recorded
-// (see flush_and_check) and the run goes on, since its report is its record.
+// Standard output and standard input. Every line is sent on its way as it ends, and every write
+// and flush is checked: a failure is recorded (see flush_and_check), the text that standard
+// output did not take and all later console text go to standard error instead, so that no message
+// is lost, and the run goes on, since its report is its record.
 class stdio_console final : public console {
  public:
   // Keeps the three standard descriptors taken: one that is closed is opened on /dev/null,
@@ -75,6 +77,9 @@ class stdio_console final : public console {
   void write_text(std::string_view text, bool end) override;
   void flush() override;
   bool read_raw(std::string& line) override;
+
+ private:
+  bool to_stderr_ = false;  // standard output failed: the console goes to standard error
 };
 
 // A console in memory: collects everything written, answers reads from a script. For tests.

@@ -32,7 +32,7 @@ bool line_reader::open(const std::string& path) {
   errno = 0;
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) return false;
-  if (!chunk_) chunk_ = std::make_unique<char[]>(chunk_capacity);
+  if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(chunk_capacity);
   start();
   return true;
 }

@@ -88,6 +88,14 @@ void text_file::open_temporary() {
     errno = EISDIR;
     fail("open");
   }
+  if (existed && !S_ISREG(old.st_mode)) {
+    // A device, pipe or socket is written in place: renaming over it would replace the device
+    // itself (a report sent to /dev/null, say) with a plain file.
+    mode_ = open_mode::replace;
+    file_ = std::fopen(target_.c_str(), "wb");
+    if (file_ == nullptr) fail("open");
+    return;
+  }
   // A file its owner made read-only stays protected, as it would against a write in place.
   if (existed && ::access(target_.c_str(), W_OK) != 0) fail("open");
 

@@ -14,7 +14,8 @@
 //     a new file). A successful close flushes it to the disk and renames it over the file in one
 //     step. A failed write or close, or a file that is destroyed without being closed (a fatal
 //     stop unwinding past its writer), removes the temporary file and leaves the old file as it
-//     was. A name that is a symbolic link is followed: the file it points to is replaced.
+//     was. A name that is a symbolic link is followed: the file it points to is replaced. A name
+//     of a device, pipe or socket is written in place, as in replace.
 //   - append_whole: for a line added to a shared file (the summary file). The lines are held in
 //     memory and appended at close in one write, under an exclusive lock of the file; a write
 //     that fails or is cut short cuts the file back to its old length, so no partial line stays

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +187,26 @@ TEST_F(WholeFile, ReplacedInOneStepOnCloseKeepingPermissions) {
   f.close();
   EXPECT_TRUE(fs::is_symlink(path("link.prn")));
   EXPECT_EQ(read(path("real/target.prn")), "through the link\n");
+}
+
+// A name that is not a plain file is written in place, never replaced: a device stays a device.
+// (A socket stands for one here: it cannot be opened for writing, so the open fails, and the
+// socket must still be there.)
+TEST_F(WholeFile, SpecialFilesAreNeverReplaced) {
+  const std::string p = path("run.rdat");
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(p.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, p.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  text_file f;
+  EXPECT_EQ(stop_message([&] { f.open(p, text_file::open_mode::replace_whole); }).rfind(" FATAL: Cannot open file " + p, 0),
+            0u);
+  ::close(fd);
+  EXPECT_TRUE(fs::is_socket(p));
+  EXPECT_EQ(names(), std::set<std::string>{"run.rdat"});
 }
 
 TEST_F(WholeFile, AnUnfinishedFileNeverReplacesTheOldOne) {

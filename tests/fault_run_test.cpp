@@ -314,8 +314,9 @@ TEST_F(FaultRun, FatalStopAfterTheReportOpensIsRecordedInTheReport) {
 
 // ---------------------------------------------------------------------------------------------
 // Console write failures: standard output on a full disk, or closed. The run itself is sound and
-// its report whole, but the lost console text makes the exit status 1, said on standard error.
-// With standard output closed, no console text goes into a file the run opens in its place.
+// its report whole, but the console text that standard output lost goes to standard error, and
+// the exit status is 1, said there too. With standard output closed, no console text goes into a
+// file the run opens in its place.
 
 TEST_F(FaultRun, ConsoleWriteFailuresMakeTheRunFail) {
   struct Case {
@@ -328,12 +329,26 @@ TEST_F(FaultRun, ConsoleWriteFailuresMakeTheRunFail) {
     SCOPED_TRACE(c.name);
     write("run.inp", edited("hake.inp", {{4, "1"}, {6, "1 2000"}}));
     fs::remove(dir_ + "/run.fit");
-    const result r = run({"run.inp"}, "/dev/null", std::string("bash -c 'exec \"$@\" ") + c.redirection + "' bash");
+    const std::string launcher = std::string("bash -c 'exec \"$@\" ") + c.redirection + "' bash";
+    const result r = run({"run.inp"}, "/dev/null", launcher);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, std::string(" FATAL: Cannot write to standard output: ") + std::strerror(c.reason) + "\n");
+    const std::string last = std::string(" FATAL: Cannot write to standard output: ") + std::strerror(c.reason) + "\n";
+    EXPECT_EQ(r.output.rfind(banner, 0), 0u) << r.output;
+    EXPECT_NE(r.output.find("\nElapsed time: "), std::string::npos) << r.output;
+    ASSERT_GT(r.output.size(), last.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - last.size()), last);
     const std::string report = read_file(dir_ + "/run.fit");
     EXPECT_NE(report.find("\nElapsed time: "), std::string::npos);
     EXPECT_EQ(report.find("TAVEN Version"), std::string::npos);
+
+    // A fatal message is not lost either.
+    write("run.inp", edited("hake.inp", {{8, "3d-8 3000000"}}));
+    const result lost = run({"run.inp"}, "/dev/null", launcher);
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.output, banner + in_run_directory(
+                                        "FATAL: Input error on line 8 of input file {dir}/run.inp.\n"
+                                        "       Required number of convergences 3000000 is too large; the maximum is "
+                                        "1000000.\n") + last);
   }
 }
 
