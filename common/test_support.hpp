@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -88,6 +89,37 @@ inline ::testing::AssertionResult matches_golden(const std::string& actual, cons
   return ::testing::AssertionFailure() << name << " differs from line " << n + 1
                                        << ":\n  expected: " << (n < e.size() ? e[n] : "(end of file)")
                                        << "\n  actual:   " << (n < a.size() ? a[n] : "(end of file)");
+}
+
+// Whether R's Rscript can be run (test.sh installs it; a test that needs it skips without it).
+inline bool rscript_available() { return std::system("command -v Rscript >/dev/null 2>&1") == 0; }
+
+// Runs the R script `script` (a path) with `args` in `dir`, standard input from /dev/null;
+// returns its exit status and puts its standard output and error in `output`.
+inline int run_rscript(const temp_dir& dir, const std::string& script, const std::vector<std::string>& args,
+                       std::string& output) {
+  auto quoted = [](const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  std::string command = "cd " + quoted(dir.path().string()) + " && Rscript --vanilla " + quoted(script);
+  for (const std::string& a : args) command += " " + quoted(a);
+  const std::string out = dir.file("rscript.out");
+  command += " </dev/null >" + quoted(out) + " 2>&1";
+  const int status = std::system(command.c_str());
+  output = read_file(out);
+  return status;
+}
+
+// The values of the lines "name value ..." of an output, by name (the first value of each line).
+inline std::map<std::string, double> named_values(const std::string& output) {
+  std::map<std::string, double> values;
+  for (const std::string& line : split_lines(output)) {
+    const std::vector<std::string> f = fields_of(line);
+    if (f.size() >= 2) values[f[0]] = std::strtod(f[1].c_str(), nullptr);
+  }
+  return values;
 }
 
 }  // namespace taven::test_support

@@ -6,9 +6,11 @@
 #include "common/random.hpp"
 #include "common/run_clock.hpp"
 #include "common/stop.hpp"
+#include "engine/delmora_fit.hpp"
 #include "engine/fit.hpp"
 #include "engine/fit_indices.hpp"
 #include "engine/guess.hpp"
+#include "engine/loggrid.hpp"
 #include "engine/model_results.hpp"
 #include "engine/series_summaries.hpp"
 #include "fitrun/closing_message.hpp"
@@ -60,9 +62,11 @@ elapsed_run_time elapsed_time(taven_run& run, std::int64_t start_ms) {
 // is written, so that nothing pretends to fit.
 void refuse_unbuilt_estimation(const taven_run& run) {
   const run_settings& s = run.settings;
-  const char* available = "; only LOGISTIC, GENFIT and FOX fits (run types FIT, IRF and BOT) are available.";
+  const char* available =
+      "; only LOGISTIC, LOGGRID, GENFIT and FOX fits (run types FIT, IRF and BOT) and DELMORA fits (run type FIT) "
+      "are available.";
   const fixed_text<8>& model = s.MODELTYPE;
-  if (!(model == "LOGISTIC" || model == "GENFIT" || model == "FOX"))
+  if (!(model == "LOGISTIC" || model == "LOGGRID" || model == "DELMORA" || model == "GENFIT" || model == "FOX"))
     fatal_stop(" FATAL: This build of TAVEN does not fit the " + model.str() + " model type yet" + available);
 }
 
@@ -104,7 +108,18 @@ void fitting_main(taven_run& run, int argc, char** argv) {
   const run_settings& s = run.settings;
   if (s.runtype == "FIT" || s.runtype == "IRF") {
     iterative_reweighting(run, est);
-    if (s.MODELTYPE == "GENFIT" || s.MODELTYPE == "FOX") {
+    if (s.MODELTYPE == "DELMORA") {
+      if (s.expert_mode == 0) fatal_stop(" DELMORA model type not supported.");
+      delmora_fit(run, est.error_code, read_data);
+      est.k = run.dm_results.k;
+      est.msy = run.dm_results.msy;
+      est.q[1] = run.dm_results.q;
+      // The loss of the fit is the loss of its last curve search.
+      est.loss = run.dm_search.loss;
+      store_model_results(run, 'G', est.b1k, est.k, est.msy, est.q, est.loss, -1.0, -1.0, est.error_code);
+    } else if (s.MODELTYPE == "LOGGRID") {
+      run_loggrid(run, est);
+    } else if (s.MODELTYPE == "GENFIT" || s.MODELTYPE == "FOX") {
       GENFIT(run, est);
     } else if (s.MODELTYPE == "LOGISTIC") {
       FIT(run, est);
@@ -118,7 +133,13 @@ void fitting_main(taven_run& run, int argc, char** argv) {
     write_fit_results(run, est.restart_count, est.error_code, est.b1k, est.msy, est.k, est.q, est.loss, neg_corr,
                       yield_at_fmsy);
     plot_cpue_fit(run, run.report.fit_report);
-    if (est.error_code != status_asymptotic) plot_f_and_b_ratios(run, 1, run.report.fit_report);
+    if (est.error_code != status_asymptotic) {
+      plot_f_and_b_ratios(run, 1, run.report.fit_report);
+    } else {
+      run.report.fit_report.end_line().end_line().end_line();
+      run.report.fit_report.a("NOTE: Time plot of B/Bmsy and F/Fmsy cannot be generated ")
+          .a("for DELMORA asymptotic model.").end_line();
+    }
     const elapsed_run_time e = elapsed_time(run, run_start_ms);
     write_rdat_fit(run, program_version, est, yield_at_fmsy, e.hours, e.minutes, e.seconds);
     write_prn(run);

@@ -10,6 +10,7 @@
 #include "engine/series_kind.hpp"
 #include "fitrun/input_settings.hpp"
 #include "fitrun/input_text.hpp"
+#include "fitrun/model_type_checks.hpp"
 
 namespace taven {
 
@@ -361,6 +362,7 @@ void read_series_input(taven_run& run, free_form_reader& in) {
     con.a("B1/K: ").a(std::to_string(b.grid_steps[1])).a(" steps;  K: ").a(std::to_string(b.grid_steps[2]))
         .a(" steps;  MSY: ").a(std::to_string(b.grid_steps[3])).a(" steps;  q(1): ")
         .a(std::to_string(b.grid_steps[4])).a(" steps.").end_line();
+    check_loggrid_size(run);
   }
 }
 

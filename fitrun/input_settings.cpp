@@ -8,6 +8,7 @@
 #include "engine/shape_conversion.hpp"
 #include "fitrun/command_line.hpp"
 #include "fitrun/input_text.hpp"
+#include "fitrun/model_type_checks.hpp"
 
 namespace taven {
 
@@ -147,6 +148,7 @@ void read_model_definition(taven_run& run, free_form_reader& in) {
     shape.POSMIN = 10;
     shape.POSMAX = 70;
     shape.phiguess = 40;
+    check_delmora_settings(run);
   } else {
     con.a("FATAL: Bad model type, 1st value on line 3 of input file.").end_line();
     con.x(7).a("Acceptable values are: LOGISTIC, LOGGRID, FOX, GENFIT, and GENGRID.").end_line();

@@ -10,6 +10,7 @@
 #include "common/random.hpp"
 #include "rdata/r_file.hpp"
 #include "state/bootstrap_state.hpp"
+#include "state/delmora_state.hpp"
 #include "state/engine_state.hpp"
 #include "state/fit_state.hpp"
 #include "state/model_result.hpp"
@@ -55,6 +56,11 @@ struct taven_run {
   // The generalized and Fox fits: saved settings and bounds, results kept from the fit to the
   // observed data, the shape grid and the shape-search file.
   shape_search_state shape_search;
+
+  // The DELMORA fit: results, yearly work tables and the state of its search.
+  delmora_results dm_results;
+  delmora_work dm_work;
+  delmora_search_state dm_search;
 
   // The bootstrap: the trial in hand, statistics and replaced-trial counters; its output files.
   bootstrap_results boot;
