@@ -119,6 +119,8 @@ void fitting_main(taven_run& run, int argc, char** argv) {
       store_model_results(run, 'G', est.b1k, est.k, est.msy, est.q, est.loss, -1.0, -1.0, est.error_code);
     } else if (s.MODELTYPE == "LOGGRID") {
       run_loggrid(run, est);
+      // The refit from the best grid point is the run's logistic fit.
+      store_model_results(run, 'L', est.b1k, est.k, est.msy, est.q, est.loss, -1.0, -1.0, est.error_code);
     } else if (s.MODELTYPE == "GENFIT" || s.MODELTYPE == "FOX") {
       GENFIT(run, est);
     } else if (s.MODELTYPE == "LOGISTIC") {
