@@ -181,13 +181,13 @@ TEST(InputSettings, GenfitWarningTexts) {
 
 TEST(InputSettings, DelmoraValuesAndFixedShape) {
   reading r;
-  ASSERT_EQ(r.read(input_text("base.inp", {{3, "delmora 12 2 3 4 0.25 2.5d0 1 0 1 5"}, {12, "1"},
+  ASSERT_EQ(r.read(input_text("base.inp", {{3, "delmora -12 -2 3 4 0.25 2.5d0 1 0 1 5"}, {12, "1"},
                                            {13, "1d0"}, {17, "0.8"}, {18, "1 1 1 1"}})),
             -1)
       << r.output();
   const delmora_settings& dm = r.run->delmora;
-  EXPECT_EQ(dm.ndp, 12);
-  EXPECT_EQ(dm.start_mode, 2);
+  EXPECT_EQ(dm.ndp, -12);
+  EXPECT_EQ(dm.start_mode, -2);
   EXPECT_EQ(dm.final_refinements, 3);
   EXPECT_EQ(dm.exponent_levels, 4);
   EXPECT_EQ(dm.search_halfwidth, 0.25);
