@@ -27,7 +27,7 @@ using namespace run_support;
 
 const std::string data_dir = std::string(TAVEN_TEST_DATA) + "/";
 
-bool rscript_available() { return std::system("command -v Rscript >/dev/null 2>&1") == 0; }
+using taven::test_support::rscript_available;
 
 // The lines "name value ..." of an R script's output, the values of each line by name.
 std::map<std::string, std::vector<std::string>> named_fields(const std::string& output) {
