@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace run_support;
 
 const std::string data_dir = std::string(TAVEN_TEST_DATA) + "/";
+const std::string reference_script = data_dir + "delmora/delmora_reference.R";
 
 using taven::test_support::rscript_available;
 
@@ -67,21 +68,9 @@ class GridAndDelmoraRun : public program_test {
     write(as.empty() ? fs::path(path).filename().string() : as, text);
   }
 
-  // Runs Rscript on the script file `script` with `args` in the run directory.
-  result run_r(const std::string& script, const std::vector<std::string>& args) {
-    std::string command = "cd " + shell_quoted(dir_) + " && Rscript --vanilla " + shell_quoted(script);
-    for (const std::string& a : args) command += " " + shell_quoted(a);
-    command += " < /dev/null > " + shell_quoted(dir_ + ".console") + " 2>&1";
-    result r;
-    r.status = std::system(command.c_str());
-    r.output = read_file(dir_ + ".console");
-    return r;
-  }
-
   // What R's dget finds in the R data file `name`.
   std::map<std::string, std::vector<std::string>> read_rdat(const std::string& name) {
-    write("read_rdat.R", read_rdat_script);
-    const result r = run_r("read_rdat.R", {name});
+    const result r = run_r("read_rdat.R", read_rdat_script, {name});
     EXPECT_EQ(r.status, 0) << r.output;
     return named_fields(r.output);
   }
@@ -98,12 +87,6 @@ class GridAndDelmoraRun : public program_test {
       text += f.at(0) + "," + f.at(1) + "," + f.at(2) + "\n";
     }
     write(csv, text);
-  }
-
-  std::set<std::string> files_in_run_directory() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
-    return names;
   }
 };
 
@@ -212,7 +195,6 @@ TEST_P(DelmoraGolden, MatchesGoldenFilesAndTheReference) {
   // The R implementation of the method, at taven's fitted curve (exponent, CPUE at zero effort
   // K q, MSY), derives the same catchability, K, Bmsy, Fmsy, fitted CPUE and loss.
   write_series_csv(input, "series.csv");
-  const fs::path reference = fs::path(TAVEN_TEST_DATA) / "delmora" / "delmora_reference.R";
   std::vector<std::string> args = {"series.csv"};
   for (const std::string& v : delmora_values(read_file(dir_ + "/" + input))) args.push_back(v);
   const double m = c.status == 200 ? 0.0 : number(rdat, "power");
@@ -222,7 +204,7 @@ TEST_P(DelmoraGolden, MatchesGoldenFilesAndTheReference) {
   std::snprintf(curve[1], sizeof curve[1], "%.17g", number(rdat, "K") * q);
   std::snprintf(curve[2], sizeof curve[2], "%.17g", number(rdat, "MSY"));
   for (const char* v : curve) args.push_back(v);
-  const result ref = run_r(reference.string(), args);
+  const result ref = run_r("delmora_reference.R", read_file(reference_script), args);
   ASSERT_EQ(ref.status, 0) << ref.output;
   const auto expected = named_fields(ref.output);
   // The R data file holds 8 significant digits.
@@ -269,7 +251,7 @@ TEST_F(GridAndDelmoraRun, DelmoraFitWithHeldExponentAgreesWithTheReference) {
   write_series_csv("run.inp", "series.csv");
   std::vector<std::string> args = {"series.csv"};
   for (const std::string& v : delmora_values(read_file(dir_ + "/run.inp"))) args.push_back(v);
-  const result ref = run_r((fs::path(TAVEN_TEST_DATA) / "delmora" / "delmora_reference.R").string(), args);
+  const result ref = run_r("delmora_reference.R", read_file(reference_script), args);
   ASSERT_EQ(ref.status, 0) << ref.output;
   const auto expected = named_fields(ref.output);
   EXPECT_EQ(number(rdat, "power"), 2.0);

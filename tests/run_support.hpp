@@ -149,12 +149,13 @@ class program_test : public ::testing::Test {
     return names;
   }
 
-  // Runs R on `script` (written as the file `name` of the run directory) in the run directory;
-  // the status and what R printed.
-  result run_r(const std::string& name, const std::string& script) {
+  // Runs R on `script` (written as the file `name` of the run directory) in the run directory,
+  // with the command-line arguments `args`; the status and what R printed.
+  result run_r(const std::string& name, const std::string& script, const std::vector<std::string>& args = {}) {
     write(name, script);
-    const std::string command = "cd " + shell_quoted(dir_) + " && Rscript " + shell_quoted(name) + " < /dev/null > " +
-                                shell_quoted(dir_ + ".console") + " 2>&1";
+    std::string command = "cd " + shell_quoted(dir_) + " && Rscript " + shell_quoted(name);
+    for (const std::string& a : args) command += " " + shell_quoted(a);
+    command += " < /dev/null > " + shell_quoted(dir_ + ".console") + " 2>&1";
     result s;
     s.status = std::system(command.c_str());
     s.output = read_file(dir_ + ".console");
