@@ -3,50 +3,19 @@
 // logistic fit of that data set.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 #include "common/random.hpp"
 #include "engine/fit.hpp"
 #include "engine/objectives.hpp"
 #include "engine/test_fixtures.hpp"
+#include "bench/synthetic_stock.hpp"
 
 namespace {
 
 using namespace taven;
 
-// 40 years of a logistic stock (B1/K 0.9, MSY 150, K 1000) fished up and down, observed with
-// 10 % noise in a CPUE (q 0.002) and a survey index (q 0.0005).
+// The synthetic stock of 40 years.
 void load_data(taven_run& run, const char* modeltype, const char* condtype) {
-  test_fixtures::set_model(run, modeltype, condtype, "SSE");
-  test_fixtures::set_controls(run);
-  run.controls.mc_mode = 1;
-  run.controls.mc_n = 1000;
-  const double r = 0.6, k = 1000;
-  double b = 900;
-  random_generator noise;
-  std::vector<double> catches, cpue, index;
-  for (int y = 0; y < 40; ++y) {
-    const double f = y < 20 ? 0.05 + 0.025 * y : 0.55 - 0.02 * (y - 20);
-    double mean = 0;
-    for (int s = 0; s < 100; ++s) {
-      mean += b / 100;
-      b += (r * b * (1 - b / k) - f * b) / 100;
-    }
-    catches.push_back(f * mean);
-    cpue.push_back(0.002 * mean * std::exp(0.1 * random_normal(noise)));
-    index.push_back(0.0005 * mean * std::exp(0.1 * random_normal(noise)));
-  }
-  test_fixtures::set_years(run, 1971, 40);
-  test_fixtures::add_series(run, "CC", cpue, catches);
-  test_fixtures::add_series(run, "I1", index);
-  test_fixtures::guesses g;
-  g.b1k = 0.8;
-  g.msy = 120;
-  g.k = 1500;
-  test_fixtures::finish_input(run, g);
-  test_fixtures::prepare_fit(run);
-  run.shape.power = run.settings.MODELSHAPE == "L" ? 2.0 : 1.5;
+  bench::load_synthetic_stock(run, modeltype, condtype, 40);
 }
 
 void objective(benchmark::State& state, const char* modeltype, const char* condtype) {

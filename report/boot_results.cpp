@@ -44,7 +44,12 @@ void write_table(taven_run& run) {
   const bootstrap_results& boot = run.boot;
   const series_data& d = run.data;
   const int n = d.nseries;
-  auto numbered = [](const char* head, int i, const char* tail) { return head + std::to_string(i) + tail; };
+  auto numbered = [](const char* head, int i, const char* tail) {
+    std::string label = head;
+    label += std::to_string(i);
+    label += tail;
+    return label;
+  };
 
   write_row(out, boot, "B1/K", row_b1k, false);
   write_row(out, boot, "K", row_k, false);
