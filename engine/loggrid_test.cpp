@@ -209,6 +209,33 @@ TEST_F(LoggridRun, GridFileScreenAndReportNote) {
   EXPECT_NE(report.find(") used for following report.\n"), std::string::npos);
 }
 
+TEST_F(LoggridRun, WithoutANormalGridFitTheLowestLossOfAnyStatusIsRefitted) {
+  // An MSY bound below the estimate: every fit ends at it (status 11).
+  run.bounds.msy_max = 200.0;
+  run_loggrid(run, est);
+  run.report.fit_report.close();
+  EXPECT_EQ(est.error_code, 11);  // the refit's status stands
+  double lowest = 0.0;
+  std::vector<double> losses = {0.0};
+  const std::vector<std::string> grd = split_lines(read_file(dir.file("hake.grd")));
+  ASSERT_EQ(grd.size(), 29u);
+  for (int t = 1; t <= 27; ++t) {
+    const std::string& line = grd[static_cast<std::size_t>(t + 1)];
+    EXPECT_EQ(std::stoi(line.substr(8, 8)), 11) << line;
+    losses.push_back(std::stod(line.substr(126)));
+    if (t == 1 || losses.back() < lowest) lowest = losses.back();
+  }
+  const std::string report = read_file(dir.file("hake.fit"));
+  const std::string note = "\n\nLOGGRID NOTE: No grid fit ended with normal convergence (error code 0). Best fit of "
+                           "any status (found in trial=";
+  ASSERT_EQ(report.rfind(note, 0), 0u) << report;
+  // The trial named has the lowest loss of the file (5 significant digits there).
+  const int trial = std::stoi(report.substr(note.size()));
+  ASSERT_TRUE(trial >= 1 && trial <= 27) << report;
+  EXPECT_EQ(losses[static_cast<std::size_t>(trial)], lowest);
+  EXPECT_NE(report.find(" of 28, error code 11, with loss="), std::string::npos) << report;
+}
+
 TEST_F(LoggridRun, BestGridFitNoWorseThanTheDirectFit) {
   // The direct logistic fit of the same data from the input guesses.
   run_fixture direct_fx;
