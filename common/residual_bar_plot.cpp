@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string_view>
 
 namespace taven {
@@ -33,9 +32,8 @@ static_assert(bar_text.size() == longest_bar);
 
 }  // namespace
 
-void residual_bar_plot(line_builder& unit, int first_year, int count, std::span<const double> residuals) {
-  const std::span<const double> shown =
-      residuals.first(count > 0 ? std::min(static_cast<std::size_t>(count), residuals.size()) : 0);
+void residual_bar_plot(line_builder& unit, std::span<const int> years, std::span<const double> residuals) {
+  const std::span<const double> shown = residuals.first(std::min(years.size(), residuals.size()));
 
   // The scale from the largest |residual| (a NaN never is the largest).
   double rmax = 0.0;
@@ -59,9 +57,9 @@ void residual_bar_plot(line_builder& unit, int first_year, int count, std::span<
   unit.end_line();
   unit.a("Year").t(8).a("Residual").t(20).a(rule).end_line();
 
-  std::int64_t year = first_year;
-  for (const double r : shown) {
-    unit.i(year++, 4).x(3).f(r, 8, 4);
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    const double r = shown[row];
+    unit.i(years[row], 4).x(3).f(r, 8, 4);
     // b = 10 x residual x factor, rounded half away from zero, clipped to -41..41; a NaN draws no bar.
     double units = std::round(10.0 * r * factor);
     if (std::isnan(units)) units = 0.0;

@@ -9,10 +9,10 @@
 
 namespace taven {
 
-// Writes the chart of the first `count` residuals (at most residuals.size()) to `unit`; entry i
-// belongs to year first_year + i - 1. One "=" stands for 0.025, 0.05 or 0.1 on the three scales;
-// a bar longer than 40 is cut to 40 with "<" or ">" at its end. A NaN residual shows the axis
-// alone; an infinite one a cut bar. `count` 0 or less writes the frame without rows.
-void residual_bar_plot(line_builder& unit, int first_year, int count, std::span<const double> residuals);
+// Writes the chart of the residuals to `unit`, one row per entry of `years` (at most
+// residuals.size() rows): entry i is the residual of year years[i]. One "=" stands for 0.025, 0.05
+// or 0.1 on the three scales; a bar longer than 40 is cut to 40 with "<" or ">" at its end. A NaN
+// residual shows the axis alone; an infinite one a cut bar. No years: the frame without rows.
+void residual_bar_plot(line_builder& unit, std::span<const int> years, std::span<const double> residuals);
 
 }  // namespace taven

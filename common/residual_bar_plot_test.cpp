@@ -22,9 +22,12 @@ const std::string header =
 const std::string closing =
     "                   ------------------------------------------------------------------------------------";
 
+// The chart of `count` years from first_year on (none when count is 0 or less).
 std::vector<std::string> chart(int first_year, int count, const std::vector<double>& residuals) {
+  std::vector<int> years;
+  for (int i = 0; i < count; ++i) years.push_back(first_year + i);
   line_builder unit;
-  residual_bar_plot(unit, first_year, count, residuals);
+  residual_bar_plot(unit, years, residuals);
   EXPECT_FALSE(unit.line_is_open());
   return unit.lines();
 }
@@ -102,6 +105,18 @@ TEST(ResidualBarPlot, FrameWithoutRowsAndCountWithinTheArray) {
   EXPECT_EQ(chart(1990, 0, {}), frame);
   // A count beyond the array draws the rows the array holds.
   EXPECT_EQ(chart(1990, 5, {0.5, 0.25}).size(), 4u + 2u);
+}
+
+TEST(ResidualBarPlot, EachRowShowsItsOwnYear) {
+  // Years need not follow each other: a year left out of a fit leaves no row.
+  const std::vector<int> years = {1990, 1991, 1994};
+  line_builder unit;
+  residual_bar_plot(unit, years, std::vector<double>{0.1, -0.1, 0.0});
+  const std::vector<std::string>& lines = unit.lines();
+  ASSERT_EQ(lines.size(), 4u + 3u);
+  EXPECT_EQ(lines[3].substr(0, 15), "1990     0.1000");
+  EXPECT_EQ(lines[4].substr(0, 15), "1991    -0.1000");
+  EXPECT_EQ(lines[5].substr(0, 15), "1994     0.0000");
 }
 
 TEST(ResidualBarPlot, NonFiniteResidualsDrawSafely) {

@@ -151,7 +151,7 @@ void write_series_table(taven_run& run, int i, double* residuals) {
     if (d.nyears > 32) start_report_page(run);
     out.end_line();
     out.a("UNWEIGHTED LOG RESIDUAL PLOT FOR DATA SERIES #").i(i, 2).end_line();
-    residual_bar_plot(out, d.year[1], d.nyears, std::span<const double>(residuals, d.nyears));
+    residual_bar_plot(out, std::span<const int>(&d.year[1], d.nyears), std::span<const double>(residuals, d.nyears));
   }
 }
 

@@ -15,8 +15,8 @@ constexpr int plot_columns = 104;     // character columns of the plotting area
 constexpr float missing_mark = -10000.0f;
 
 // The x axis of the time plots: the decade of the first data year to the year after the last
-// data year rounded up to a multiple of 10. Point p (1..90) stands for year x0 + p - 1, so data
-// year y sits at point offset + y.
+// data year rounded up to a multiple of 10. Point p (1..90) stands for year x0 + p - 1, so the data
+// year at position y sits at point year(y) - x0 + 1 (offset + y when the years follow each other).
 struct year_axis {
   int x0 = 0;      // first data year rounded down to a multiple of 10
   int x1 = 0;      // year after the last data year rounded up to a multiple of 10
@@ -30,6 +30,12 @@ year_axis make_year_axis(const series_data& d) {
   const int last = d.year[d.nyears + 1];
   axis.x1 = last % 10 == 0 ? last : last + 10 - last % 10;
   return axis;
+}
+
+// The point of the data year at position y (1..nyears+1), 0 when it falls outside the grid.
+int year_point(const series_data& d, const year_axis& axis, int y) {
+  const long long p = static_cast<long long>(d.year[y]) - axis.x0 + 1;
+  return p >= 1 && p <= grid_points ? static_cast<int>(p) : 0;
 }
 
 // A grid of 90 points by `columns` columns, stored column after column (column 1 the year).
@@ -111,8 +117,9 @@ void plot_cpue_fit(taven_run& run, line_builder& unit) {
       grid.at(p, 2) = missing_mark;
       grid.at(p, 3) = missing_mark;
     }
-    for (int y = 1; y <= d.nyears && axis.offset + y <= grid_points; ++y) {
-      const int p = axis.offset + y;
+    for (int y = 1; y <= d.nyears; ++y) {
+      const int p = year_point(d, axis, y);
+      if (p == 0) continue;
       const float observed = static_cast<float>(d.cpue_obs[i][y]);
       const float estimated = static_cast<float>(tr.cpue_est[i][y]);
       grid.at(p, 2) = observed < 0.0f ? missing_mark : observed;
@@ -150,12 +157,16 @@ void plot_f_and_b_ratios(taven_run& run, int draw, line_builder& unit) {
   const year_axis axis = make_year_axis(d);
   static constexpr int y_columns[] = {2, 3, 4};
 
+  // The data position of each point (0 for none), from the year numbers.
+  int position[grid_points + 1] = {};
+  for (int y = 1; y <= d.nyears + 1; ++y) position[year_point(d, axis, y)] = y;
+
   // Columns: 2 F/Fmsy, 3 B/Bmsy, 4 the line at 1.0 from x0 to x1.
   plot_grid grid(4);
   float largest = 0.0f;
   for (int p = 1; p <= grid_points; ++p) {
     const int x = axis.x0 + p - 1;
-    const int y = p - axis.offset;  // data year of the point
+    const int y = position[p];  // data year of the point
     float f_ratio = missing_mark;
     float b_ratio = missing_mark;
     float line = 1.0f;
@@ -165,7 +176,7 @@ void plot_f_and_b_ratios(taven_run& run, int draw, line_builder& unit) {
       b_ratio = static_cast<float>(tr.biomass[y] / (1e-30 + ref.bmsy));
     } else if (y == d.nyears + 1) {
       b_ratio = static_cast<float>(tr.biomass[y] / (1e-30 + ref.bmsy));
-    } else if (y > d.nyears + 1 && x > axis.x1) {
+    } else if (x > d.year[d.nyears + 1] && x > axis.x1) {
       line = missing_mark;
       x_value = static_cast<float>(axis.x0);
     }

@@ -126,6 +126,42 @@ TEST(TimePlots, YearAxisEnds) {
   }
 }
 
+// A year left out of the data (as a DELMORA fit leaves out unusable years) keeps its place on the
+// x axis: the plots equal those of all the years with that year's values missing.
+TEST(TimePlots, YearsLeftOutKeepTheirPlaceOnTheAxis) {
+  temp_dir dir;
+  auto plots = [&dir](fixture& f, const std::string& name) {
+    f.open_report(dir.file(name));
+    plot_cpue_fit(*f.run, f.run->report.fit_report);
+    plot_f_and_b_ratios(*f.run, 1, f.run->report.fit_report);
+    return f.close_report();
+  };
+  const int left_out = 5;  // 1995
+  fixture missing;
+  for (int i = 1; i <= 3; ++i) {
+    missing.run->data.cpue_obs[i][left_out] = -1.0;
+    missing.run->traj.cpue_est[i][left_out] = -1.0;
+  }
+  missing.run->traj.f_year[0][left_out] = -1.0;
+  missing.run->traj.biomass[left_out] = -1.0;
+
+  fixture gap;
+  series_data& d = gap.run->data;
+  model_trajectories& t = gap.run->traj;
+  for (int y = left_out; y <= d.nyears; ++y) {
+    d.year[y] = d.year[y + 1];
+    t.biomass[y] = t.biomass[y + 1];
+    t.f_year[0][y] = t.f_year[0][y + 1];
+    for (int i = 1; i <= 3; ++i) {
+      d.cpue_obs[i][y] = d.cpue_obs[i][y + 1];
+      t.cpue_est[i][y] = t.cpue_est[i][y + 1];
+    }
+  }
+  --d.nyears;
+  ASSERT_EQ(d.year[d.nyears + 1], 2001);
+  EXPECT_EQ(plots(gap, "gap.fit"), plots(missing, "missing.fit"));
+}
+
 // A series with no value on the plot (all missing) draws an empty frame from 0 to 1 rather than
 // missing points on the axis; a ratio that overflows single precision makes the plot fail with
 // the failure line in the report.
