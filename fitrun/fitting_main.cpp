@@ -25,6 +25,7 @@
 #include "search/bootstrap.hpp"
 #include "search/genfit.hpp"
 #include "search/series_weights.hpp"
+#include "search/shape_grid.hpp"
 
 namespace taven {
 
@@ -58,18 +59,6 @@ elapsed_run_time elapsed_time(taven_run& run, std::int64_t start_ms) {
   return e;
 }
 
-// Model types and run types whose estimation this build does not carry yet stop before any file
-// is written, so that nothing pretends to fit.
-void refuse_unbuilt_estimation(const taven_run& run) {
-  const run_settings& s = run.settings;
-  const char* available =
-      "; only LOGISTIC, LOGGRID, GENFIT and FOX fits (run types FIT, IRF and BOT) and DELMORA fits (run type FIT) "
-      "are available.";
-  const fixed_text<8>& model = s.MODELTYPE;
-  if (!(model == "LOGISTIC" || model == "LOGGRID" || model == "DELMORA" || model == "GENFIT" || model == "FOX"))
-    fatal_stop(" FATAL: This build of TAVEN does not fit the " + model.str() + " model type yet" + available);
-}
-
 }  // namespace
 
 void fitting_main(taven_run& run, int argc, char** argv) {
@@ -87,8 +76,6 @@ void fitting_main(taven_run& run, int argc, char** argv) {
   // One seed from the input; the other three state words keep the generator's start values.
   set_random_seeds(run.rng, run.settings.seed, random_word(run.rng, 1), random_word(run.rng, 2),
                    random_word(run.rng, 3));
-
-  refuse_unbuilt_estimation(run);
 
   int neg_corr = 0;
   sum_year_catch(run);
@@ -121,6 +108,8 @@ void fitting_main(taven_run& run, int argc, char** argv) {
       run_loggrid(run, est);
       // The refit from the best grid point is the run's logistic fit.
       store_model_results(run, 'L', est.b1k, est.k, est.msy, est.q, est.loss, -1.0, -1.0, est.error_code);
+    } else if (s.MODELTYPE == "GENGRID") {
+      GENGRID(run, est);
     } else if (s.MODELTYPE == "GENFIT" || s.MODELTYPE == "FOX") {
       GENFIT(run, est);
     } else if (s.MODELTYPE == "LOGISTIC") {

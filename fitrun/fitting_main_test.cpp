@@ -113,32 +113,5 @@ TEST_F(FittingMain, ClosingMessageFollowsStatusAndVerbosity) {
   }
 }
 
-TEST_F(FittingMain, EstimationsNotYetBuiltStopBeforeAnyFile) {
-  struct refused_case {
-    std::map<int, std::string> changes;
-    const char* message;
-  };
-  const refused_case cases[] = {
-      {{{3, "GENGRID YLD SSE 30 60 5 8d0"}}, " FATAL: This build of TAVEN does not fit the GENGRID model type yet"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    memory_console con;
-    auto run = std::make_unique<taven_run>(con);
-    std::string path = prepare("hake.inp", c.changes);
-    std::string program = "taven";
-    char* argv[] = {program.data(), path.data(), nullptr};
-    try {
-      fitting_main(*run, 2, argv);
-      ADD_FAILURE() << "the run went on";
-    } catch (const program_stop& stop) {
-      EXPECT_EQ(stop.status, exit_fatal);
-      EXPECT_EQ(stop.message.rfind(c.message, 0), 0u) << stop.message;
-    }
-    EXPECT_FALSE(fs::exists(dir_ + "/run.fit"));
-    EXPECT_FALSE(fs::exists(dir_ + "/run.bot"));
-  }
-}
-
 }  // namespace
 }  // namespace taven

@@ -274,11 +274,7 @@ TEST_F(FitRun, SideFilesOfAFitRun) {
                              "cat('last.F', is.na(x$t.series$F.total[nrow(x$t.series)]), '\\n')\n"
                              "cat('title', x$inputs$char[['title.main']], '\\n')\n");
   ASSERT_EQ(shown.status, 0) << shown.output;
-  std::map<std::string, std::string> value;
-  for (const std::string& line : split_lines(shown.output)) {
-    const std::size_t blank = line.find(' ');
-    if (blank != std::string::npos) value[line.substr(0, blank)] = line.substr(blank + 1);
-  }
+  std::map<std::string, std::string> value = named_values(shown.output);
   // Report values have 4 significant digits (ES12.3): they agree within half a unit of the last.
   const std::pair<const char*, const char*> checks[] = {
       {"B1.K", "B1/K      Starting relative biomass"}, {"MSY", "MSY       Maximum sustainable yield"},

@@ -21,6 +21,10 @@ using namespace run_support;
 
 const std::string data_dir = std::string(TAVEN_TEST_DATA) + "/generalized/";
 
+::testing::AssertionResult matches_golden(const std::string& actual, const std::string& name) {
+  return taven::test_support::matches_golden(actual, data_dir + name);
+}
+
 class GeneralizedRun : public program_test {
  protected:
   // Under /tmp: the input name shown on page 1 stays within the 60 characters shown in full.
@@ -31,11 +35,23 @@ class GeneralizedRun : public program_test {
     ASSERT_FALSE(text.empty()) << "fixture " << fixture;
     write(fixture, text);
   }
-};
 
-::testing::AssertionResult matches_golden(const std::string& actual, const std::string& name) {
-  return taven::test_support::matches_golden(actual, data_dir + name);
-}
+  // Runs taven on the fixture `stem`.inp and compares its report, console output and summary
+  // file with their golden files (`stem`.fit.golden and so on). The report and summary file are
+  // kept for further checks.
+  void run_against_goldens(const std::string& stem) {
+    place(stem + ".inp");
+    const result r = run({stem + ".inp"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    report_ = read_file(dir_ + "/" + stem + ".fit");
+    summary_ = read_file(dir_ + "/taven.sum");
+    EXPECT_TRUE(matches_golden(normalized(report_, dir_), stem + ".fit.golden"));
+    EXPECT_TRUE(matches_golden(normalized(r.output, dir_), stem + ".console.golden"));
+    EXPECT_TRUE(matches_golden(normalized(summary_, dir_), stem + ".sum.golden"));
+  }
+
+  std::string report_, summary_;
+};
 
 // The lines of `text` from the first that begins with `first` up to the line before the first
 // later one that begins with `end`.
@@ -66,14 +82,9 @@ class WholeRun : public GeneralizedRun, public ::testing::WithParamInterface<mod
 TEST_P(WholeRun, MatchesItsGoldenFilesAndTheSideFilesAgree) {
   const model_case& c = GetParam();
   const std::string stem = c.stem;
-  place(stem + ".inp");
-  const result r = run({stem + ".inp"});
-  ASSERT_EQ(r.status, 0) << r.output;
-  const std::string report = read_file(dir_ + "/" + stem + ".fit");
-  EXPECT_TRUE(matches_golden(normalized(report, dir_), stem + ".fit.golden"));
-  EXPECT_TRUE(matches_golden(normalized(r.output, dir_), stem + ".console.golden"));
-  const std::string summary = read_file(dir_ + "/taven.sum");
-  EXPECT_TRUE(matches_golden(normalized(summary, dir_), stem + ".sum.golden"));
+  run_against_goldens(stem);
+  const std::string& report = report_;
+  const std::string& summary = summary_;
   EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{stem + ".inp", stem + ".fit", stem + ".prn",
                                                              stem + ".rdat", "taven.sum"}));
 
@@ -122,11 +133,7 @@ TEST_P(WholeRun, MatchesItsGoldenFilesAndTheSideFilesAgree) {
                                            "cat('est.phi', x$inputs$bool[['est.phi']], '\\n')\n"
                                            "cat('model.type', x$inputs$char[['model.type']], '\\n')\n");
   ASSERT_EQ(shown.status, 0) << shown.output;
-  std::map<std::string, std::string> value;
-  for (const std::string& line : split_lines(shown.output)) {
-    const std::size_t blank = line.find(' ');
-    if (blank != std::string::npos) value[line.substr(0, blank)] = line.substr(blank + 1);
-  }
+  std::map<std::string, std::string> value = named_values(shown.output);
   EXPECT_EQ(value["model.type"], std::string(c.modeltype) + " ");
   EXPECT_EQ(value["est.phi"], c.shape == 'G' ? "1 " : "0 ");
   EXPECT_EQ(std::stoi(value["error.code"]), std::stoi(f[19]));
@@ -178,6 +185,58 @@ TEST_F(GeneralizedRun, ShippedDataFitsConvergeToTheSameExponent) {
     EXPECT_EQ(reports[0], reports[1]);
     EXPECT_NEAR(exponents[2], exponents[0], 2e-4);
   }
+}
+
+// A grid of shapes on both sides of phi 50 (30 to 70 by 10): report, console, summary line and
+// shape-search file against their golden files; the summary line and the R data file against the
+// report's grid table.
+TEST_F(GeneralizedRun, ShapeGridReportAndSideFiles) {
+  const std::string stem = "hake-gengrid";
+  run_against_goldens(stem);
+  const std::string& report = report_;
+  const std::string& summary = summary_;
+  EXPECT_TRUE(matches_golden(read_file(dir_ + "/" + stem + ".gen"), stem + ".gen.golden"));
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{stem + ".inp", stem + ".fit", stem + ".gen", stem + ".prn",
+                                                             stem + ".rdat", "taven.sum"}));
+
+  // The grid table: the reference row and the starred row of the best exponent.
+  const std::vector<std::string> table = block_of(report, " 2.00      0.50", " * NOTE: F-statistic");
+  std::string reference_row, best_row;
+  for (const std::string& line : table) {
+    if (line.find("(Ref)") != std::string::npos) reference_row = line;
+    if (line.size() > 105 && line[105] == '*') best_row = line;
+  }
+  ASSERT_FALSE(reference_row.empty());
+  ASSERT_FALSE(best_row.empty());
+  const std::vector<std::string> ref = fields_of(reference_row), best = fields_of(best_row);
+  ASSERT_EQ(ref.size(), 10u);   // exponent, phi, status, B1/K, MSY, K, q1, loss, AIC_c, (Ref)
+  ASSERT_EQ(best.size(), 11u);  // ... AIC_c, *, Prob>F
+
+  const std::vector<std::string> f = fields_of(split_lines(summary).at(1));
+  ASSERT_EQ(f.size(), 32u);
+  EXPECT_EQ(f[6], "GENGRID");
+  EXPECT_EQ(f[8], ref[2]);  // err.2
+  EXPECT_NEAR(std::stod(f[13]), std::stod(ref[4]), 5.1e-4 * std::stod(f[13]));  // msy.2
+  EXPECT_NEAR(std::stod(f[18]), std::stod(ref[8]), 5.1e-3 * std::fabs(std::stod(f[18])));  // aic.2
+  EXPECT_EQ(std::stoi(f[19]), static_cast<int>(report_number(report, "PROGRAM STATUS INFORMATION", 117)));
+  EXPECT_NEAR(std::stod(f[20]), std::stod(best[0]), 5.1e-3);  // pwr.g (F5.2 in the table)
+  EXPECT_NEAR(std::stod(f[29]), std::stod(best[8]), 5.1e-3 * std::fabs(std::stod(f[29])));  // aic.g
+  EXPECT_NEAR(std::stod(f[30]), std::stod(best[10]), 5.1e-6);  // fprob
+  EXPECT_EQ(f[31], "24");
+
+  if (std::system("command -v Rscript > /dev/null 2>&1") != 0) GTEST_SKIP() << "Rscript is not installed";
+  const result shown = run_r("show.R", "x <- dget('" + stem + ".rdat')\n" +
+                                           "e <- x$estimates\n"
+                                           "cat(sprintf('%s %.17g\\n', names(e), e), sep = '')\n"
+                                           "cat('error.code', x$diagnostics$error.code, '\\n')\n"
+                                           "cat('error.text', x$diagnostics$error.text, '\\n')\n");
+  ASSERT_EQ(shown.status, 0) << shown.output;
+  std::map<std::string, std::string> value = named_values(shown.output);
+  EXPECT_EQ(std::stoi(value["error.code"]), std::stoi(f[19]));
+  EXPECT_NEAR(std::stod(value["power"]), std::stod(best[0]), 5.1e-3);
+  EXPECT_NEAR(std::stod(value["phi"]), std::stod(best[1]), 5.1e-3);
+  EXPECT_NEAR(std::stod(value["MSY"]), std::stod(best[4]), 5.1e-4 * std::stod(best[4]));
+  EXPECT_NEAR(std::stod(value["K"]), std::stod(best[5]), 5.1e-4 * std::stod(best[5]));
 }
 
 }  // namespace

@@ -95,6 +95,16 @@ inline std::string after_elapsed_time(const std::string& console) {
   return end == std::string::npos ? std::string() : console.substr(end + 1);
 }
 
+// The lines "key value" of a printout as a map from the first word to the rest of its line.
+inline std::map<std::string, std::string> named_values(const std::string& printout) {
+  std::map<std::string, std::string> value;
+  for (const std::string& line : split_lines(printout)) {
+    const std::size_t blank = line.find(' ');
+    if (blank != std::string::npos) value[line.substr(0, blank)] = line.substr(blank + 1);
+  }
+  return value;
+}
+
 struct result {
   int status = -1;
   std::string output;  // console: standard output and standard error
