@@ -257,6 +257,8 @@ void scatpl_check_axis(float axis_start, float axis_step, int nlabel, int ndec, 
   fault = 32;
 }
 
+float missing_point_value(float largest) { return -1.0e6f * (largest > 0.0f ? largest : 1.0f); }
+
 void SCATPL(std::span<const float> DATA, int NOBS, int NVAR, std::span<const int> IY, int NY, int IX,
             int NROWS, int NCOLS, std::array<float, 2> YLIM, std::array<float, 2> XLIM, int ISYM,
             int& IFAULT, line_builder& UNIT, std::string_view SYMBOLS) {

@@ -61,4 +61,10 @@ void scatpl_scale_axis(float lo, float hi, int ncell, int nper, float& axis_star
 void scatpl_check_axis(float axis_start, float axis_step, int nlabel, int ndec, int width, int& decimals,
                        float& label_offset, int& scale_power, std::span<float> labels, int& fault);
 
+// The y value that marks a missing point in a plot whose y range runs from 0 to about `largest`:
+// -1,000,000 times `largest` (times 1 when `largest` is not positive). It lies so far below the
+// range that no grid row reaches it, however many units one row spans (a small negative mark
+// would land on the bottom row of a tall plot).
+float missing_point_value(float largest);
+
 }  // namespace taven

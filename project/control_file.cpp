@@ -47,14 +47,6 @@ void set_path(fixed_text<path_length>& field, std::string_view name, std::string
   field = name;
 }
 
-// " Input error on line N of control file - projected yield or effort.", N right-aligned in at
-// least two columns.
-std::string projection_line_error(int n) {
-  line_builder line;
-  line.a(" Input error on line ").i(n, n < 100 ? 2 : 0).a(" of control file - projected yield or effort.");
-  return std::string(line.open_text());
-}
-
 [[noreturn]] void too_many_years() {
   fatal_stop(" TAVENP input error: number of projected years exceeds " + std::to_string(max_proj_years));
 }
@@ -113,12 +105,19 @@ void read_projection_lines(tavenp_run& run, free_form_reader& in) {
   }
 }
 
-// The question before an existing report is replaced: the first character of the answer, upper
-// case; "N" stops the run (status 1, no message), anything else, end of input included, goes on.
-void confirm_overwrite(tavenp_run& run) {
+}  // namespace
+
+std::string projection_line_error(int n) {
+  line_builder line;
+  line.a(" Input error on line ").i(n, n < 100 ? 2 : 0).a(" of control file - projected yield or effort.");
+  return std::string(line.open_text());
+}
+
+void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {
+  if (!file_exists(run.controls.prj_file_name.trimmed())) return;
   console& con = run.con;
   con.end_line();
-  con.a("WARNING: Output file ").a(run.controls.prj_short_name.trimmed()).a(" exists  Overwrite? (Y/n) ");
+  con.a(prompt_prefix).a("WARNING: Output file ").a(run.controls.prj_short_name.trimmed()).a(" exists  Overwrite? (Y/n) ");
   std::string answer;
   if (con.read_line(answer)) con.end_line();  // end of input has ended the prompt's line itself
   std::string first = answer.substr(0, 1);
@@ -128,7 +127,20 @@ void confirm_overwrite(tavenp_run& run) {
   con.end_line();
 }
 
-}  // namespace
+void set_bio_file(tavenp_run& run, std::string_view bio, std::string_view message_prefix) {
+  projection_controls& c = run.controls;
+  // A BIO name without a folder lies in the control file's folder.
+  std::string bio_path(trim_trailing(bio));
+  if (file_name_start(bio_path) == 0) {
+    const std::string_view ctl = c.ctl_file_name.trimmed();
+    bio_path = std::string(trim_trailing(ctl.substr(0, file_name_start(ctl)))) + bio_path;
+  }
+  set_path(c.bio_file_name, bio_path, "BIO file");
+  c.bio_short_name = short_name(c.bio_file_name.view());
+  if (!file_exists(c.bio_file_name.trimmed())) {
+    fatal_stop(std::string(message_prefix) + "FATAL: BIO file (" + c.bio_short_name.str() + ") not found.");
+  }
+}
 
 void derive_file_names(tavenp_run& run) {
   projection_controls& c = run.controls;
@@ -194,18 +206,8 @@ void read_control_v4(tavenp_run& run, free_form_reader& in) {
   if (!in.read(read_item::text(bio, path_length + 1))) {
     fatal_stop("Input error, line 3 of control file - BIO file name (char).");
   }
-  // A BIO name without a folder lies in the control file's folder.
-  std::string bio_path(trim_trailing(bio));
-  if (file_name_start(bio_path) == 0) {
-    const std::string_view ctl = c.ctl_file_name.trimmed();
-    bio_path = std::string(trim_trailing(ctl.substr(0, file_name_start(ctl)))) + bio_path;
-  }
-  set_path(c.bio_file_name, bio_path, "BIO file");
-  c.bio_short_name = short_name(c.bio_file_name.view());
-  if (!file_exists(c.bio_file_name.trimmed())) {
-    fatal_stop("FATAL: BIO file (" + c.bio_short_name.str() + ") not found.");
-  }
-  if (file_exists(c.prj_file_name.trimmed())) confirm_overwrite(run);
+  set_bio_file(run, bio, "");
+  confirm_overwrite(run, "");
 
   double cv = 0.0;
   if (!in.read(cv)) fatal_stop("Input error, line 4 of control file - CV of r (real).");
@@ -240,13 +242,6 @@ void read_control_v4(tavenp_run& run, free_form_reader& in) {
   if (!in.read(c.seed)) fatal_stop("Input error, line 8 of control file - random-number seed (int).");
 
   read_projection_lines(run, in);
-}
-
-void read_control_v3(tavenp_run& run, free_form_reader& in) {
-  (void)run;
-  (void)in;
-  fatal_stop(" FATAL: This build of TAVENP does not read the older control-file layout yet (a file whose\n"
-             " first line is not the tag TAVENP-V4); write the control file in the tagged layout.");
 }
 
 }  // namespace taven

@@ -4,6 +4,9 @@
 // Every failure prints its message and stops the run with status 1.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "common/free_form_reader.hpp"
 #include "project/tavenp_run.hpp"
 
@@ -26,8 +29,28 @@ void read_control_file(tavenp_run& run);
 // projection stops on them later.
 void read_control_v4(tavenp_run& run, free_form_reader& in);
 
-// The untagged older layout, with `in` rewound to line 1. Not read by this build: stops with a
-// message that says so.
+// The untagged older layout (control_v3.cpp), with `in` rewound to line 1: title, BIO file, a
+// line that is required but not used, interval type and smoothing, years dropped from the plots,
+// the number of projected years and one line per year with a value and "Y" (a yield) or "F" (a
+// multiple of the last data year's F). Always writes the trajectory file, never the R data file,
+// never starts the graphing program; MSY does not vary and the seed stays 0.
 void read_control_v3(tavenp_run& run, free_form_reader& in);
+
+// Steps both layouts share.
+
+// " Input error on line N of control file - projected yield or effort.", N right-aligned in at
+// least two columns.
+std::string projection_line_error(int n);
+
+// Sets bio_file_name from the name read (trailing blanks removed; a name without a folder lies in
+// the control file's folder; longer than 512 characters is refused) and bio_short_name; a file
+// that does not exist stops the run with `message_prefix` + "FATAL: BIO file (name) not found.".
+void set_bio_file(tavenp_run& run, std::string_view bio, std::string_view message_prefix);
+
+// When the report exists: the question before it is replaced, written after an empty line as
+// `prompt_prefix` + "WARNING: Output file <name> exists  Overwrite? (Y/n) ": the first character
+// of the answer, upper case, goes into overwrite_answer; "N" stops the run (status 1, no
+// message), anything else, end of input included, goes on after an empty line.
+void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix);
 
 }  // namespace taven

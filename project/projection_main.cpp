@@ -6,51 +6,54 @@
 #include "common/random.hpp"
 #include "common/stop.hpp"
 #include "project/bio_reader.hpp"
+#include "project/confidence_smoothing.hpp"
 #include "project/control_file.hpp"
+#include "project/graphing_program.hpp"
 #include "project/project_trials.hpp"
+#include "project/projection_plots.hpp"
+#include "project/projection_rdat.hpp"
 #include "project/projection_report.hpp"
+#include "project/trajectory_file.hpp"
 #include "project/year_statistics.hpp"
 
 namespace taven {
 
-namespace {
-
-// Outputs the control file can ask for that this build does not produce yet: the run stops before
-// anything is read or written rather than end without them.
-void refuse_outputs_not_built(const projection_controls& c) {
-  if (c.ci_smooth == 1) {
-    fatal_stop(" FATAL: This build of TAVENP does not smooth confidence limits yet;\n"
-               " set the smoothing switch on line 5 of the control file to 0.");
-  }
-  if (c.run_graph == 1 || c.write_prb == 1 || c.write_rdat == 1) {
-    fatal_stop(" FATAL: This build of TAVENP does not start the graphing program or write the trajectory\n"
-               " and R data files yet; set the three switches on line 7 of the control file to 0.");
-  }
-}
-
-}  // namespace
-
 void projection_main(tavenp_run& run) {
   console& con = run.con;
+  const projection_controls& c = run.controls;
   con.a("*** TAVENP version ").f(tavenp_version, 4, 2).a(" ***").end_line();
   con.end_line();
 
   read_control_file(run);
-  refuse_outputs_not_built(run.controls);
   // Only the first state word takes the seed; the others keep their start values.
   set_random_seeds(run.rng, run.controls.seed, random_word(run.rng, 1), random_word(run.rng, 2),
                    random_word(run.rng, 3));
   read_bio_file(run);
   project_trials(run);
   compute_year_statistics(run);
+  if (c.ci_smooth == 1) {
+    trial_tables& tables = run.tables;
+    for (stats_table* table : {&tables.bbmsy_stats, &tables.b_stats, &tables.ffmsy_stats, &tables.f_stats}) {
+      con.a("...");
+      con.show_open_line();
+      smooth_confidence_limits(*table, tables.ndata);
+    }
+  }
   con.a("...").end_line();
 
   write_projection_report(run);
+  plot_projection_ratios(run);
+  if (c.write_prb == 1) write_prb_file(run);
+  if (c.write_rdat == 1) write_projection_rdat(run);
   run.report.close();
 
   con.end_line();
-  con.a("DONE. Output file is ").a(run.controls.prj_short_name.trimmed()).end_line();
+  con.a("DONE. Output file is ").a(c.prj_short_name.trimmed()).end_line();
   con.end_line();
+  if (c.run_graph == 1) {
+    con.flush_and_check();  // the console's lines come before the graphing program's
+    run_graphing_program(c.prj_file_name.str());
+  }
 }
 
 int run_tavenp(console& con, const std::vector<std::string>& args) {

@@ -11,7 +11,9 @@
 namespace taven {
 
 // The main line: banner, control file, seeding of the generator, BIO file, projection of every
-// trial, per-year statistics, the report, the closing line. Stops (program_stop) on every fatal
+// trial, per-year statistics, smoothing of their confidence limits when asked, the report and its
+// plots, the trajectory and R data files when asked, the closing line, and the graphing program
+// when asked (waited for; a failure to start it is ignored). Stops (program_stop) on every fatal
 // condition; returns normally at the end of a run.
 void projection_main(tavenp_run& run);
 

@@ -45,10 +45,9 @@ class plot_grid {
   float& at(int point, int column) { return values_[(column - 1) * grid_points + point - 1]; }
   std::span<const float> data() const { return std::span<const float>(values_, grid_points * columns_); }
 
-  // Puts every negative value far below the y range: -1,000,000 times the largest plotted value
-  // (times 1 when nothing positive is plotted, so that missing points never land on the axis).
+  // Puts every negative value far below the y range, where no grid row reaches it.
   void push_missing_down(float largest) {
-    const float low = -1.0e6f * (largest > 0.0f ? largest : 1.0f);
+    const float low = missing_point_value(largest);
     for (int i = 0; i < grid_points * columns_; ++i)
       if (values_[i] < 0.0f) values_[i] = low;
   }

@@ -126,12 +126,6 @@ TEST_F(Tavenp, BrokenControlFiles) {
        " TAVENP input error: number of projected years exceeds 200\n"},
       {"huge repeat count", control(settings, "x2147483647 1 YABS\n%\n"),
        " TAVENP input error: number of projected years exceeds 200\n"},
-      {"smoothing", control("0\nBC 1\n0\n0 0 0\n1\n"),
-       " FATAL: This build of TAVENP does not smooth confidence limits yet;\n"
-       " set the smoothing switch on line 5 of the control file to 0.\n"},
-      {"outputs", control("0\nBC 0\n0\n0 1 0\n1\n"),
-       " FATAL: This build of TAVENP does not start the graphing program or write the trajectory\n"
-       " and R data files yet; set the three switches on line 7 of the control file to 0.\n"},
       // An invalid type is reported while reading; the projection stops on it.
       {"invalid type", control(settings, "1 FMSY\n20 YLD\n%\n"),
        " Input error on line 10 of control file - projected yield or effort.\n"
@@ -157,9 +151,7 @@ TEST_F(Tavenp, BrokenControlFiles) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, tavenp_banner + "NOTE: Reading control file (run.ctl)....\n"
                                       "NOTE: Control file is TAVENP v.3 format.\n"
-                                      " FATAL: This build of TAVENP does not read the older control-file layout yet "
-                                      "(a file whose\n first line is not the tag TAVENP-V4); write the control file "
-                                      "in the tagged layout.\n");
+                                      "Input error, line 3 of control file - output file name.\n");
   r = tavenp({std::string(520, 'c')});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, tavenp_banner + "FATAL: The name of the control file is longer than 512 characters:\n" +

@@ -1,0 +1,44 @@
+#include "project/confidence_smoothing.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace taven {
+
+namespace {
+
+constexpr double eps = std::numeric_limits<double>::epsilon();
+
+// One pair of limits (rows `lower` and `lower` + 1) of columns 3..ndata - 1.
+void smooth_limit_pair(stats_table& S, int ndata, int lower) {
+  const int upper = lower + 1;
+  // Relative limits of every data column, before any change.
+  double rel_lower[max_total_years + 1];
+  double rel_upper[max_total_years + 1];
+  for (int j = 1; j <= ndata; ++j) {
+    if (std::fabs(S[j][1]) < eps) {
+      rel_lower[j] = 0.0;
+      rel_upper[j] = 0.0;
+    } else {
+      rel_lower[j] = S[j][lower] / S[j][1];
+      rel_upper[j] = S[j][upper] / S[j][1];
+    }
+  }
+  for (int j = 3; j <= ndata - 1; ++j) {
+    if (!(std::fabs(S[j][1]) > eps)) continue;
+    const double a = (rel_lower[j - 2] + rel_lower[j - 1]) / 2.0;
+    if (rel_lower[j] < 0.5 * a) S[j][lower] = a * S[j][1];
+    const double b = (rel_upper[j - 2] + rel_upper[j - 1]) / 2.0;
+    if (rel_upper[j] > 1.5 * b) S[j][upper] = b * S[j][1];
+  }
+}
+
+}  // namespace
+
+void smooth_confidence_limits(stats_table& table, int ndata) {
+  if (ndata > max_total_years) ndata = max_total_years;
+  smooth_limit_pair(table, ndata, 4);  // 80 % limits
+  smooth_limit_pair(table, ndata, 6);  // 50 % limits
+}
+
+}  // namespace taven
