@@ -40,10 +40,12 @@ void GETLOSS(taven_run& run, double& loss, double b1k, const double* q) {
     if (kinds[j] == series_kind::unknown) fatal_stop("Fatal: Bad QTYPE in subroutine GETLOSS.");
   }
 
-  loss = 0.0;
-  diag.loss_total = 0.0;
+  // The sums are kept in locals, which nothing else can alias, and stored at the end; the
+  // additions come in the same order as into the run state.
+  double total = 0.0;
+  double series_sum[max_series + 1] = {};
+  double catch_misfit = 0.0;
   diag.loss_penalty = 0.0;
-  for (double& component : diag.loss_series) component = 0.0;
 
   for (int y = 1; y <= nyears; ++y) {
     // The model's estimate of each index and biomass observation; biomass series take no q.
@@ -82,24 +84,27 @@ void GETLOSS(taven_run& run, double& loss, double b1k, const double* q) {
       diag.resid[j][y] = r;
       const double w = data.series_weight[j] * data.obs_weight[j][y];
       const double t = type == loss_type::LAV ? w * std::fabs(r) : w * (r * r);
-      diag.loss_series[j] += t;
-      loss += t;
+      series_sum[j] += t;
+      total += t;
     }
 
     // Catch that a year held at f_max failed to take (unweighted).
     if (yield_conditioned && run.eval.f_at_max[y] > 0 && data.catch_obs[0][y] > 0.0) {
       const double d = std::log(data.catch_obs[0][y] / (catch_est[0][y] + tiny));
-      diag.loss_total += type == loss_type::LAV ? std::fabs(d) : d * d;
+      catch_misfit += type == loss_type::LAV ? std::fabs(d) : d * d;
     }
   }
 
-  loss += diag.loss_total;
+  for (int j = 0; j <= max_series; ++j) diag.loss_series[j] = series_sum[j];
+  diag.loss_total = catch_misfit;
+  total += catch_misfit;
 
   if (b1k > 1.0) {
     const double l = std::log(b1k);
     diag.loss_penalty = type == loss_type::LAV ? b1k_weight * std::fabs(l) : b1k_weight * (l * l);
   }
-  loss += diag.loss_penalty;
+  total += diag.loss_penalty;
+  loss = total;
 
   if (type != loss_type::LMS) return;
 

@@ -54,7 +54,10 @@ double PRODL2(taven_run& run, const double* params) {
         double f_new = f0;
         bool done = false;
         for (int k = 1; k <= 200; ++k) {
-          const double d = std::fmin(r - f_old, 50.0);
+          // min(r - F, 50), 50 also for a difference that is not a number (as fmin gives it),
+          // without a library call in the solver's loop.
+          const double difference = r - f_old;
+          const double d = difference < 50.0 ? difference : 50.0;
           const double l = std::log(1.0 + (beta / d) * b * (std::exp(d) - 1.0));
           f_new = std::fabs(l) < 1e-20 ? f_max : c * beta / l;
           // Relative change of F; a sum of F that is not positive is no convergence (the quotient
