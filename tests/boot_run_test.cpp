@@ -150,4 +150,24 @@ TEST_F(BootRun, FailedObservedFitStopsTheRun) {
   EXPECT_EQ(f[8], "100");
 }
 
+// The status of the fit to the observed data is the run's: a generalized fit whose shape ends at
+// the lower limit of its range (status 40) goes on to its trials, and the run ends with the
+// shape-limit warning, error code 40 in the R data file and in the summary line's second block.
+TEST_F(BootRun, StatusOfTheObservedFitIsTheRunsStatus) {
+  place("hake-genfit-bot.inp", {{3, "GENFIT EFT SSE 24 70 50 8d0"}, {5, "3  80"}});
+  const result r = run({"hake-genfit-bot.inp"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(after_elapsed_time(normalized(r.output, dir_)),
+            "\nWARNING: Minimum SSE found at lowest or highest Bmsy/K in user range.\n"
+            "         This is not a true minimum. Examine output file {dir}/hake-genfit-bot.bot carefully.\n");
+  const std::vector<std::string> f = fields_of(split_lines(read_file(dir_ + "/taven.sum")).at(1));
+  ASSERT_EQ(f.size(), 32u);
+  EXPECT_EQ(f[19], "40");
+  if (std::system("command -v Rscript > /dev/null 2>&1") != 0) GTEST_SKIP() << "Rscript is not installed";
+  const result checked =
+      run_r("check.R", "x <- dget('hake-genfit-bot.rdatb')\ncat('error.code', x$diagnostics$error.code, '\\n')\n");
+  EXPECT_EQ(checked.status, 0) << checked.output;
+  EXPECT_NE(checked.output.find("error.code 40"), std::string::npos) << checked.output;
+}
+
 }  // namespace
