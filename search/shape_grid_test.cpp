@@ -126,7 +126,9 @@ TEST(ShapeGrid, BestPointAndItsStatus) {
     }
     const int best = best_grid_point(g);
     EXPECT_EQ(best, r.best);
-    if (best != 0) EXPECT_EQ(best_grid_status(g, best), r.status);
+    if (best != 0) {
+      EXPECT_EQ(best_grid_status(g, best), r.status);
+    }
   }
 }
 
@@ -250,6 +252,40 @@ TEST(ShapeGrid, OneSidedGridsFitPhiFifty) {
     EXPECT_EQ(lines_starting(h.con.output(), " NOTE: Initializing").size(), 0u);
     EXPECT_EQ(h.est.loss, g.rows[1].loss);
   }
+}
+
+// A grid fit that ends with a parameter at a bound (phi 10 with MSY held within 10 % of the
+// logistic MSY) is refitted twice, each time after a Monte Carlo search from the logistic
+// estimates of at least 8000 trials times the attempt or half the run's trials; the second
+// refit's result is stored whatever its status, and it stays the status of the run.
+TEST(ShapeGrid, FitAtABoundIsRefittedTwice) {
+  hake_run h("GENGRID", "EFT", {10, 10, 10, 1.1}, 1);
+  h.run.controls.mc_mode = 1;
+  h.run.controls.mc_n = 20000;  // half of it, 10000, exceeds 8000 at the first refit only
+  GENGRID(h.run, h.est);
+  const std::string screen = h.con.output();
+  const std::vector<std::string> lines = split_lines(screen);
+  std::vector<std::string> refits;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].rfind("Possible fitting problem", 0) == 0) refits.push_back(lines[i] + " | " + lines[i + 1]);
+  }
+  EXPECT_EQ(refits, (std::vector<std::string>{
+                        "Possible fitting problem (code: 11).  Refitting this exponent... |"
+                        "  ---Start Monte Carlo search, trials: 10000",
+                        "Possible fitting problem (code: 11).  Refitting this exponent... |"
+                        "  ---Start Monte Carlo search, trials: 16000"}))
+      << screen;
+
+  const shape_grid& g = h.run.shape_search.grid;
+  EXPECT_EQ(g.rows[1].status, 11);
+  EXPECT_EQ(g.rows[1].loss, h.est.loss);
+  EXPECT_NEAR(g.rows[1].msy, 1.1 * g.rows[0].msy, 1e-3 * g.rows[0].msy);  // at its upper bound
+  EXPECT_EQ(h.est.error_code, 11);
+  EXPECT_EQ(h.run.results.second_result.err, 11);
+  h.run.shape_search.gen_file.close();
+  const std::vector<std::string> gen = split_lines(read_file(h.dir.file("run.gen")));
+  ASSERT_EQ(gen.size(), 2u);
+  EXPECT_EQ(gen[1].substr(124), "    11");
 }
 
 // With the LAV objective the table has no AIC_c and no probability, no F-statistic note; the
