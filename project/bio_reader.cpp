@@ -42,7 +42,8 @@ void read_trial_count_and_shape(free_form_reader& in, trial_tables& tables) {
     shape = "L";
   }
   if (!(shape == "L" || shape == "G" || shape == "F")) {
-    fatal_stop("FATAL: invalid model shape in BIO file.\nModel shape is: '" + std::string(shape.view()) + "'.");
+    // Both lines are free-form lines: each begins with a blank.
+    fatal_stop(" FATAL: invalid model shape in BIO file.\n Model shape is: '" + std::string(shape.view()) + "'.");
   }
   tables.bio_shape = shape;
   // The tables hold 1000 trials, and the statistics need the estimate and two bootstrap trials.

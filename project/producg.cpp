@@ -144,7 +144,8 @@ void PRODUCG(step_context& ctx, double n, double MSY, double K, double Bmsy, con
     const production P{gamma, ctx.vary_msy == 1 ? draw_year_msy(ctx, MSY) : MSY, K, n};
     const target_kind kind = classify_target(types[y]);
     if (kind == target_kind::invalid) {
-      fatal_stop("FATAL: Bad value of PTYPE in PRODUCG.\nValue is '" + std::string(types[y].view()) + "'");
+      // Both lines are free-form lines: each begins with a blank.
+      fatal_stop(" FATAL: Bad value of PTYPE in PRODUCG.\n Value is '" + std::string(types[y].view()) + "'");
     }
     if (kind == target_kind::fishing) {
       const year_outcome year = simulate_year(P, B0, targets[y], year_rules::f_target);

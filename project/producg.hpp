@@ -24,8 +24,8 @@ namespace taven {
 //
 // Stops (status 1), before anything else: " ERROR: exponent is nonpositive.", " ERROR: Bmsy is
 // nonpositive.", " ERROR: MSY is nonpositive.", " ERROR: K is nonpositive." (or "... is not
-// finite."); a target type outside the five: "FATAL: Bad value of PTYPE in PRODUCG." and
-// "Value is '<type>'".
+// finite."); a target type outside the five: " FATAL: Bad value of PTYPE in PRODUCG." and
+// " Value is '<type>'".
 void PRODUCG(step_context& ctx, double n, double MSY, double K, double Bmsy, const double* targets, double* biomass,
              double* f, double* yield, int nproj, const fixed_text<4>* types);
 

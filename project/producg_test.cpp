@@ -195,7 +195,7 @@ TEST_F(producg_fixture, StopsOnBadParametersAndTargetTypes) {
   target_list bad;
   bad.add(0.2, "FMSY").add(0.2, "fmsy");
   EXPECT_EQ(stop_message([&] { project(1.5, 100, 1000, 444, 500.0, bad); }),
-            "FATAL: Bad value of PTYPE in PRODUCG.\nValue is 'fmsy'");
+            " FATAL: Bad value of PTYPE in PRODUCG.\n Value is 'fmsy'");
   EXPECT_EQ(out.f[1], 0.2);
 }
 

@@ -89,7 +89,8 @@ void PRODUCL(step_context& ctx, double r, double K, const double* targets, doubl
     const double ry = ctx.vary_msy == 1 ? 4.0 * draw_year_msy(ctx, msy0) / K : r;
     const target_kind kind = classify_target(types[y]);
     if (kind == target_kind::invalid) {
-      fatal_stop("FATAL: Bad value of PTYPE in PRODUCL.\nValue is" + std::string(types[y].view()));
+      // Both lines are free-form lines: each begins with a blank.
+      fatal_stop(" FATAL: Bad value of PTYPE in PRODUCL.\n Value is" + std::string(types[y].view()));
     }
     bool met = true;
     const double F = kind == target_kind::yield ? solve_yield_f(ctx, targets[y], B0, ry, K, Fmax, met) : targets[y];

@@ -23,7 +23,7 @@ namespace taven {
 //
 // Stops (status 1): " ERROR: K is nonpositive." / " ERROR: r is nonpositive." (or "is not finite",
 // and " ERROR: MSY is not finite." when r K / 4 overflows), checked before anything else; a target
-// type outside the five: "FATAL: Bad value of PTYPE in PRODUCL." and "Value is" with the type.
+// type outside the five: " FATAL: Bad value of PTYPE in PRODUCL." and " Value is" with the type.
 void PRODUCL(step_context& ctx, double r, double K, const double* targets, double* biomass, double* f, double* yield,
              int nproj, const fixed_text<4>* types);
 

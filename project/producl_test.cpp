@@ -200,7 +200,7 @@ TEST_F(producl_fixture, StopsOnBadParametersAndTargetTypes) {
   target_list bad;
   bad.add(0.2, "FMSY").add(0.2, "YLD");
   EXPECT_EQ(stop_message([&] { project(0.4, 1000.0, 500.0, bad); }),
-            "FATAL: Bad value of PTYPE in PRODUCL.\nValue isYLD ");
+            " FATAL: Bad value of PTYPE in PRODUCL.\n Value isYLD ");
   EXPECT_EQ(out.f[1], 0.2);  // the year before was projected
 }
 

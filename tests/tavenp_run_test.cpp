@@ -130,7 +130,7 @@ TEST_F(Tavenp, BrokenControlFiles) {
       {"invalid type", control(settings, "1 FMSY\n20 YLD\n%\n"),
        " Input error on line 10 of control file - projected yield or effort.\n"
        "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n"
-       "Working...\nFATAL: Bad value of PTYPE in PRODUCL.\nValue isYLD \n"},
+       "Working...\n FATAL: Bad value of PTYPE in PRODUCL.\n Value isYLD \n"},
   };
   for (const broken& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,7 +182,7 @@ TEST_F(Tavenp, BrokenBioFiles) {
       {"no line 2", title, "%\n", " Error reading line 2 of BIO file.\n"},
       {"line 2 unreadable", with_lines(2, title + "six L\n"), "%\n", " Error reading line 2 of BIO file.\n"},
       {"lower-case shape", with_lines(2, title + "   6  g\n"), "%\n",
-       "FATAL: invalid model shape in BIO file.\nModel shape is: 'g'.\n"},
+       " FATAL: invalid model shape in BIO file.\n Model shape is: 'g'.\n"},
       {"two trials", with_lines(2, title + "   2  L\n"), "%\n",
        "FATAL: Invalid number of trials in BIO file: 2.\nNOTE:  A BIO file must hold from 3 to 1000 trials.\n"},
       {"1001 trials", with_lines(2, title + "1001  L\n"), "%\n",
