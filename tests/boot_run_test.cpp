@@ -36,9 +36,9 @@ class BootRun : public program_test {
   return taven::test_support::matches_golden(actual, data_dir + name);
 }
 
-// The bootstrap statistics computed independently in R from the trials of the detail file,
-// compared with the "bootstrap" frame of the R data file: every statistic of the frame, for
-// every quantity the detail file holds, bias-corrected with the run's second interval.
+// The bootstrap statistics computed independently in R from the trials of the detail and BIO
+// files, compared with the "bootstrap" frame of the R data file: every statistic of the
+// frame, for every quantity of the frame, bias-corrected with the run's second interval.
 const char* const statistics_check = R"RSCRIPT(
 args <- commandArgs(TRUE)
 stem <- "STEM"
@@ -75,14 +75,46 @@ if (substr(bio[2], 7, 7) == "G") {
   rb <- scan(text = bio[6], quiet = TRUE)
   stopifnot(length(rb) == x$inputs$int[["nyr"]] + 2, isTRUE(all.equal(rb[length(rb)], b$gamma[1], tolerance = 1e-8)))
 }
-cat("statistics agree:", length(cols), "quantities\n")
+# The quantities derived from each trial's trajectories, from its BIO records (one line each, the
+# runs having fewer than 250 years: record A Bmsy and the biomass of years 1 to nyr + 1, record B
+# Fmsy, the F of years 1 to nyr and a generalized run's exponent n, 2 otherwise) and its detail
+# row: the equilibrium yield at the biomass B after the last data year, c (b - b^n) MSY with
+# b = B / K and c = n^(n/(n-1)) / (n - 1); the logistic model's catch of one year at Fmsy from B;
+# and for a generalized run n and Bmsy/K = n^(1/(1-n)).
+ny <- x$inputs$int[["nyr"]]
+records <- lapply(bio[-(1:4)], function(l) scan(text = l, quiet = TRUE))
+stopifnot(length(records) == 2 * nrow(det))
+rec_a <- records[c(TRUE, FALSE)]
+rec_b <- records[c(FALSE, TRUE)]
+bnext <- sapply(rec_a, function(v) v[ny + 2])
+fmsy <- sapply(rec_b, function(v) v[1])
+generalized <- substr(bio[2], 7, 7) == "G"
+ex <- if (generalized) sapply(rec_b, function(v) v[ny + 2]) else rep(2, nrow(det))
+logistic_year_catch <- function(b0, f, k, msy) {
+  r <- 4 * msy / k
+  if (f < 1e-30) return(0)
+  if (abs(r - f) > 1e-6) return((f * k / r) * log(1 + (r / k) * b0 * (exp(r - f) - 1) / (r - f)))
+  (f * k / r) * log(1 + (r / k) * b0)
+}
+bk <- bnext / det$k
+derived <- list(Ynext.equil = ex^(ex / (ex - 1)) / (ex - 1) * (bk - bk^ex) * det$msy,
+                Ynext.at.Fmsy = mapply(logistic_year_catch, bnext, fmsy, det$k, det$msy))
+if (generalized) {
+  derived$gamma <- ex
+  derived$phi <- ex^(1 / (1 - ex))
+}
+for (n in names(derived)) {
+  ok <- isTRUE(all.equal(unname(b[[n]]), unname(bc(derived[[n]])), tolerance = 1e-7))
+  if (!ok) { print(n); print(b[[n]]); print(bc(derived[[n]])); quit(status = 1) }
+}
+cat("statistics agree:", length(cols) + length(derived), "quantities\n")
 )RSCRIPT";
 
 // A logistic bootstrap of 20 trials under catch conditioning (the hake CPUE series) and under
 // effort conditioning (two CE fleets, one catch missing), and a generalized bootstrap of 10 trials
 // (hake, effort conditioning, trials replaced for phi at its bound): console, report, detail and
 // BIO files against their golden files; the R data file read back and its statistics recomputed
-// in R from the detail file; one summary line with the fit to the observed data.
+// in R from the detail and BIO files; one summary line with the fit to the observed data.
 TEST_F(BootRun, BootstrapsMatchTheirGoldenFiles) {
   const struct {
     std::string stem;
