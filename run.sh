@@ -25,4 +25,4 @@ cd "$work"
 echo
 echo "Fit report:        $work/namibian-hake.fit"
 echo "Bootstrap report:  $work/namibian-hake-bootstrap.bot (BIO file namibian-hake-bootstrap.bio)"
-echo "Projection report: $work/namibian-hake.prj"
+echo "Projection report: $work/namibian-hake.prj (trajectories namibian-hake.prb, R data namibian-hake.rdat)"

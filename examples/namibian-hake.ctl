@@ -2,9 +2,9 @@ TAVENP-V4                    ## Tag of the control-file layout (the first line)
 "Northern Namibian hake: constant catches, then fishing at Fmsy"   ## Projection title (<= 110 char)
 namibian-hake-bootstrap.bio  ## BIO file written by "taven namibian-hake-bootstrap.inp"
 0.2                          ## CV of a yearly variation of MSY (0 to 1; 0 = no variation)
-BC 0                         ## Intervals BC (bias-corrected) or PC (percentile); smoothing 0
+BC 1                         ## Intervals BC (bias-corrected) or PC (percentile); smoothing 1 = on
 0                            ## Starting years to drop from the plots
-0 0 0                        ## Graphing program, trajectory file, R data file (1 = on)
+0 1 1                        ## Graphing program, trajectory file, R data file (1 = on)
 7431                         ## Random-number seed (integer)
 #
 # Values on the lines above are read free-form: they are separated by blanks or commas, and

@@ -313,9 +313,13 @@ TEST_F(Tavenp, ProjectsTheBioFileOfATavenBootstrap) {
   ASSERT_EQ(bootstrap.status, 0) << bootstrap.output;
   const result r = tavenp({"hake.ctl"});
   EXPECT_EQ(r.status, 0);
+  // The example smooths the data years' limits (more progress dots) and writes the trajectory
+  // and R data files.
   EXPECT_EQ(r.output, tavenp_banner + "NOTE: Reading control file (hake.ctl)....\n"
-                                      "NOTE: Control file is TAVENP v.4 format.\n" +
-                          done + "hake.prj\n\n");
+                                      "NOTE: Control file is TAVENP v.4 format.\n"
+                                      "Working.................................\n\nDONE. Output file is hake.prj\n\n");
+  EXPECT_TRUE(fs::exists(dir_ + "/hake.prb"));
+  EXPECT_TRUE(fs::exists(dir_ + "/hake.rdat"));
 
   // Trial rows of the detail file: trial, loss, msy, bmsy, brel, frel, ...
   std::vector<double> brel, frel;
