@@ -58,7 +58,11 @@ double solve_yield_f(step_context& ctx, double C, double B0, double ry, double K
     // (E - 1) / d tends to 1 as d tends to 0: the limit form avoids 0 / 0 at F = ry.
     const double Q = std::fabs(d) > 1e-15 ? std::log(1.0 + (c / d) * B0 * (E - 1.0)) : std::log(1.0 + a);
     Fnew = std::fabs(Q) < 1e-20 ? Fmax : C * c / Q;
-    if (2.0 * std::fabs(Fold - Fnew) / (Fold + Fnew) < 0.001) return Fnew;
+    if (2.0 * std::fabs(Fold - Fnew) / (Fold + Fnew) < 0.001) {
+      // Settling at Fmax (a vanishing logarithm: a collapsed stock) does not take the catch.
+      met = Fnew < Fmax;
+      return Fnew;
+    }
     if (Fnew > Fmax) {
       met = false;
       return Fmax;

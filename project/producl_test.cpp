@@ -106,6 +106,16 @@ TEST_F(producl_fixture, UnreachableYieldReportsTheCatchActuallyTaken) {
     EXPECT_LT(out.yield[y], targets.value[y]);
     EXPECT_NEAR(out.biomass[y + 1], ref.biomass_end, 1e-9 * ref.biomass_end);
   }
+
+  // A collapsed stock: the catch equation's logarithm vanishes, the iteration (taken when the
+  // year's r differs from r) settles at F = 4 r, and almost nothing is caught.
+  ctx.vary_msy = 1;
+  ctx.cv_msy = 0.2;
+  target_list collapse;
+  collapse.add(100.0, "YABS");
+  project(r, K, 1e-30, collapse);
+  EXPECT_EQ(out.f[1], 4.0 * r);
+  EXPECT_LT(out.yield[1], 1e-29);
 }
 
 // An iteration that reaches F = r exactly (here at its second step) uses the limit of the catch
