@@ -153,5 +153,36 @@ TEST(BootstrapResampling, SeriesOfWeightZeroKeepsItsData) {
   EXPECT_NE(c.run.data.catch_obs[1][1], before.catch_obs[1][1]);
 }
 
+// Twelve index series of 250 years give a pool of 3000 residuals, in series-major order; every
+// position of the pool can be drawn, the last ones included.
+TEST(BootstrapResampling, PoolOfEveryObservedYear) {
+  run_fixture fx;
+  taven_run& run = fx.run;
+  set_model(run, "LOGISTIC", "YLD", "SSE");
+  set_controls(run);
+  set_years(run, 1751, 250);
+  for (int i = 1; i <= 12; ++i) {
+    add_series(run, "I1", std::vector<double>(250, 0.5));
+    for (int y = 1; y <= 250; ++y) {
+      run.traj.catch_est[i][y] = 0.5;
+      run.diag.resid[i][y] = 1e-4 * (250 * (i - 1) + y);  // rises with the pool position
+    }
+  }
+  resampling_plan plan;
+  build_residual_pool(run, 1.0, plan);
+  ASSERT_EQ(plan.pool.size(), 3000u);
+  EXPECT_EQ(plan.pool.front(), 1e-4);
+  EXPECT_EQ(plan.pool.back(), 1e-4 * 3000);
+  // Over 20 trials of 3000 draws each, residuals from the pool's last sixth come up.
+  double largest = 0.0;
+  for (int trial = 0; trial < 20; ++trial) {
+    resample_observations(run, plan);
+    for (int i = 1; i <= 12; ++i)
+      for (int y = 1; y <= 250; ++y) largest = std::max(largest, std::log(run.data.catch_obs[i][y] / 0.5));
+  }
+  EXPECT_GT(largest, 1e-4 * 2500);
+  EXPECT_LE(largest, 1e-4 * 3000 * (1.0 + 1e-12));
+}
+
 }  // namespace
 }  // namespace taven
