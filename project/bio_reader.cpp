@@ -119,6 +119,25 @@ void read_trials(free_form_reader& in, trial_tables& tables) {
   }
 }
 
+[[noreturn]] void value_error(int trial, std::string_view name, int year, double value, bool zero_allowed) {
+  const std::string of_year = year == 0 ? "" : " of " + std::to_string(year);
+  fatal_stop(" Error reading BIO file, trial " + std::to_string(trial) + ": " + std::string(name) + of_year + " " +
+             shortest_real(value) + " is not a " + (zero_allowed ? "number of 0 or more" : "positive number") +
+             ".");
+}
+
+void check_trial(const trial_tables& tables, int t, bool generalized) {
+  auto check = [t](std::string_view name, int year, double value, bool zero_allowed) {
+    const bool usable = zero_allowed ? value >= 0.0 : value > 0.0;
+    if (!(usable && value < std::numeric_limits<double>::infinity())) value_error(t, name, year, value, zero_allowed);
+  };
+  check("Bmsy", 0, tables.bmsy[t], false);
+  check("Fmsy", 0, tables.fmsy[t], false);
+  if (generalized) check("exponent", 0, tables.exponent[t], false);
+  for (int j = 1; j <= tables.ndata; ++j) check("biomass", tables.year[j], tables.biomass[t][j], true);
+  for (int j = 1; j < tables.ndata; ++j) check("F", tables.year[j], tables.fmort[t][j], true);
+}
+
 }  // namespace
 
 void read_bio_file(tavenp_run& run) {
@@ -134,6 +153,11 @@ void read_bio_file(tavenp_run& run) {
   set_years(run);
   read_trials(in, tables);
   in.close();
+}
+
+void check_bio_trials(const trial_tables& tables) {
+  const bool generalized = tables.bio_shape == "G";
+  for (int t = 1; t <= tables.ntrials; ++t) check_trial(tables, t, generalized);
 }
 
 }  // namespace taven

@@ -29,6 +29,7 @@ void projection_main(tavenp_run& run) {
   set_random_seeds(run.rng, run.controls.seed, random_word(run.rng, 1), random_word(run.rng, 2),
                    random_word(run.rng, 3));
   read_bio_file(run);
+  check_bio_trials(run.tables);
   project_trials(run);
   compute_year_statistics(run);
   if (c.ci_smooth == 1) {
