@@ -1,6 +1,6 @@
 // A mutation fuzzer of taven's input side: the input file and the settings file taven.ini.
 //
-//   input_fuzz --seconds S --work DIR [--seed N] [--program PATH [--limit S]] CORPUS_DIR...
+//   input_fuzz --seconds S --work DIR [--seed N] [--program PATH [--limit S] [--settings FILE]] CORPUS_DIR...
 //
 // Each round takes a file of the corpus (*.inp files are input files, *.ini files settings
 // files), changes it by a few random mutations that suit a line-oriented file of numbers and
@@ -20,7 +20,9 @@
 // With --program PATH [--limit SECONDS] the input files go to the whole program instead (PATH, a
 // built taven, in a child process with standard input from /dev/null): each run must end with
 // status 0 or 1 within the limit (default 30 s); a run that runs out of time is kept as
-// slow-N.inp for a look, since a long fit is not by itself a fault. The tests use the in-process
+// slow-N.inp for a look, since a long fit is not by itself a fault; a run of status 0 that wrote
+// "nan" or "inf" into a file is kept as nan-N.inp. --settings FILE gives every program round
+// that taven.ini (for instance expert=1, which admits DELMORA fits). The tests use the in-process
 // rounds; the program rounds are for longer searches by hand.
 //
 // The mutations draw from a generator seeded with --seed (default 1), so a run is repeatable
@@ -28,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -303,7 +306,36 @@ void run_input(const std::string& path) {
 // gives another). A round that runs out of time is counted and its input kept as slow-N.inp,
 // since a long fit is not by itself a fault.
 long slow_rounds = 0;
+
+// Whether a file the program wrote in the working directory holds "nan" or "inf" as a word: a run
+// that ends with status 0 must not report a value that is not a number. Such a round's input is
+// kept as nan-N.inp.
+long non_number_rounds = 0;
+bool holds_non_number() {
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.ends_with(".inp") || name == "taven.ini") continue;
+    std::string text = read_whole(entry.path());
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"nan", "inf"}) {
+      for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool starts = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
+        const bool ends = at + 3 >= text.size() || !std::isalnum(static_cast<unsigned char>(text[at + 3]));
+        if (starts && ends) return true;
+      }
+    }
+  }
+  return false;
+}
+
 void run_program(const std::string& program, const std::string& path, double limit) {
+  // Each run starts without the files of the run before (reports, the summary file it appends to).
+  std::vector<fs::path> old_outputs;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.is_regular_file() && !entry.path().filename().string().ends_with(".inp") &&
+        entry.path().filename() != "taven.ini")
+      old_outputs.push_back(entry.path());
+  for (const fs::path& old : old_outputs) fs::remove(old);
   const std::string command = "timeout " + std::to_string(limit) + " " + program + " " + path +
                               " < /dev/null > program.out 2>&1";
   const int raw = std::system(command.c_str());
@@ -313,6 +345,9 @@ void run_program(const std::string& program, const std::string& path, double lim
     return;
   }
   if (status != 0 && status != 1) broken("the program ended with status " + std::to_string(status), path, read_whole("program.out"));
+  if (status == 0 && holds_non_number()) {
+    fs::copy_file(path, "nan-" + std::to_string(++non_number_rounds) + ".inp", fs::copy_options::overwrite_existing);
+  }
 }
 
 // One round on a settings file.
@@ -340,6 +375,7 @@ int main(int argc, char** argv) {
   std::string work;
   std::string program;  // --program: runs of the whole program instead of in-process rounds
   double limit = 30.0;
+  std::string settings;  // --settings: the text of the taven.ini of every program round
   std::vector<seed_file> corpus;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -351,6 +387,8 @@ int main(int argc, char** argv) {
       work = argv[++a];
     } else if (arg == "--program" && a + 1 < argc) {
       program = fs::absolute(argv[++a]).string();
+    } else if (arg == "--settings" && a + 1 < argc) {
+      settings = read_whole(argv[++a]);
     } else if (arg == "--limit" && a + 1 < argc) {
       limit = std::atof(argv[++a]);
     } else {
@@ -362,7 +400,7 @@ int main(int argc, char** argv) {
     }
   }
   if (work.empty() || corpus.empty()) {
-    std::fprintf(stderr, "usage: input_fuzz --seconds S --work DIR [--seed N] [--program PATH [--limit S]] CORPUS_DIR...\n");
+    std::fprintf(stderr, "usage: input_fuzz --seconds S --work DIR [--seed N] [--program PATH [--limit S] [--settings FILE]] CORPUS_DIR...\n");
     return 2;
   }
   fs::create_directories(work);
@@ -383,7 +421,11 @@ int main(int argc, char** argv) {
       run_ini(ini_path);
       ++ini_rounds;
     } else {
-      fs::remove(ini_path);
+      if (settings.empty()) {
+        fs::remove(ini_path);
+      } else {
+        write_whole(ini_path, settings);
+      }
       write_whole(input_path, text);
       if (program.empty()) {
         run_input(input_path);
@@ -401,7 +443,8 @@ int main(int argc, char** argv) {
     std::printf("input_fuzz: %ld input files read whole, %ld of them up to the report\n", accepted_rounds,
                 report_rounds);
   } else {
-    std::printf("input_fuzz: %ld runs of %s ran out of time\n", slow_rounds, program.c_str());
+    std::printf("input_fuzz: %ld runs of %s ran out of time, %ld ended with status 0 and a value that is not a number\n",
+                slow_rounds, program.c_str(), non_number_rounds);
   }
   fs::remove(input_path);
   fs::remove(ini_path);
