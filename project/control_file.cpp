@@ -1,10 +1,12 @@
 #include "project/control_file.hpp"
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "common/line_builder.hpp"
 #include "common/stop.hpp"
 #include "common/string_helpers.hpp"
 
@@ -86,12 +88,14 @@ void read_projection_lines(tavenp_run& run, free_form_reader& in) {
         fatal_stop("Input error, line " + std::to_string(in.line_number()) +
                    " of control file - repeat line (count, value, type).");
       }
+      check_projected_value(value, static_cast<int>(in.line_number()));
       if (count >= 1) append_years(c, count, static_cast<double>(value), type);
       continue;
     }
     double value = 0.0;
     fixed_text<4> type;
     if (!read_from_text(line, value, type)) fatal_stop(projection_line_error(c.nproj + 1 + 8));
+    check_projected_value(value, static_cast<int>(in.line_number()));
     append_years(c, 1, value, type);
   }
 
@@ -111,6 +115,12 @@ std::string projection_line_error(int n) {
   line_builder line;
   line.a(" Input error on line ").i(n, n < 100 ? 2 : 0).a(" of control file - projected yield or effort.");
   return std::string(line.open_text());
+}
+
+void check_projected_value(double value, int line) {
+  if (value >= 0.0 && value < std::numeric_limits<double>::infinity()) return;
+  fatal_stop(projection_line_error(line) + "\nNOTE:  The value " + shortest_real(value) +
+             " is not a number of 0 or more.");
 }
 
 void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {

@@ -42,6 +42,11 @@ void read_control_v3(tavenp_run& run, free_form_reader& in);
 // least two columns.
 std::string projection_line_error(int n);
 
+// Stops, with the line's error and the value, on a projected target value that is not a number of
+// 0 or more (a negative yield or F, infinity, NaN): the projection of such a target has no meaning
+// and runs the stock to values that are not numbers.
+void check_projected_value(double value, int line);
+
 // Sets bio_file_name from the name read (trailing blanks removed; a name without a folder lies in
 // the control file's folder; longer than 512 characters is refused) and bio_short_name; a file
 // that does not exist stops the run with `message_prefix` + "FATAL: BIO file (name) not found.".

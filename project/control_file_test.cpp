@@ -178,6 +178,23 @@ TEST_F(control_fixture, ProjectedYearLimit) {
   }
 }
 
+// A target value must be a number of 0 or more: a negative one is refused with the line it stands
+// on; 0 is a year without fishing.
+TEST_F(control_fixture, TargetValuesOfZeroOrMore) {
+  const std::string settings = head + "0\nBC 0\n0\n0 0 0\n1\n# targets\n0 YABS\nx2 0 FMSY\n";
+  EXPECT_EQ(read(settings + "%\n")->controls.nproj, 3);
+  const struct {
+    const char* line;
+    const char* value;
+  } refused[] = {{"-1 YABS", "-1.0"}, {"x2 -0.5 FMSY", "-0.5"}, {"-1e-300 FREL", "-1E-300"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.line);
+    EXPECT_EQ(stop_message([&] { read(settings + r.line + "\n%\n"); }),
+              std::string(" Input error on line 12 of control file - projected yield or effort.\nNOTE:  The value ") +
+                  r.value + " is not a number of 0 or more.");
+  }
+}
+
 // Types are checked as written: an invalid one is reported with the year's line (year + 8) and the
 // reading goes on.
 TEST_F(control_fixture, InvalidTypesAreReportedAndReadingGoesOn) {

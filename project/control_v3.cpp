@@ -60,6 +60,7 @@ void read_projected_years(projection_controls& c, free_form_reader& in) {
   for (int i = 1; i <= c.nproj; ++i) {
     fixed_text<4> type;
     if (!in.read(c.proj_value[i], type)) fatal_stop(projection_line_error(i + 6));
+    check_projected_value(c.proj_value[i], i + 6);
     to_upper_case(type);
     if (type == "Y") {
       c.ptype[i] = "YABS";

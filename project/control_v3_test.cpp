@@ -140,6 +140,8 @@ TEST_F(older_layout, OneMessagePerBrokenLine) {
       {"file ends", head + "3\n1000 Y\n", " Input error on line  8 of control file - projected yield or effort."},
       {"type written out", head + "1\n1000 YABS\n", "Input error:   data type must be \"Y\" or \"F\"."},
       {"other type", head + "2\n1 F\n1000 X\n", "Input error:   data type must be \"Y\" or \"F\"."},
+      {"negative yield", head + "2\n1 F\n-1e308 Y\n",
+       " Input error on line  8 of control file - projected yield or effort.\nNOTE:  The value -1E+308 is not a number of 0 or more."},
   };
   for (const broken& b : cases) {
     SCOPED_TRACE(b.what);
