@@ -1,6 +1,11 @@
 #include "project/project_trials.hpp"
 
 #include <cmath>
+#include <limits>
+#include <string>
+
+#include "common/line_builder.hpp"
+#include "common/stop.hpp"
 
 #include "project/producg.hpp"
 #include "project/producl.hpp"
@@ -13,6 +18,28 @@ double bmsy_over_k(double n) {
   if (n == 1.0) return 0.36787944117144233;
   return std::pow(n, 1.0 / (1.0 - n));
 }
+
+namespace {
+
+// Stops on a projected value that is not a number of 0 or more: trial values far outside any fit
+// (an r of millions, F values in the hundreds) drive the steps past the range of a double, and the
+// statistics of such a trial would fill the report with NaN.
+void check_projected(const trial_tables& tables, int t, int nproj) {
+  const int ndata = tables.ndata;
+  auto check = [&](const char* what, double value, int year) {
+    if (value >= 0.0 && value < std::numeric_limits<double>::infinity()) return;
+    fatal_stop(" FATAL: The projection of trial " + std::to_string(t) + " reaches " + what + " of " +
+               shortest_real(value) + " in " + std::to_string(year) +
+               ".\n NOTE:  The trial's values in the BIO file cannot be projected.");
+  };
+  for (int i = 1; i <= nproj; ++i) {
+    check("a biomass", tables.biomass[t][ndata + i], tables.year[ndata + i]);
+    check("an F", tables.fmort[t][ndata - 1 + i], tables.year[ndata - 1 + i]);
+    check("a yield", tables.yield[t][i], tables.year[ndata - 1 + i]);
+  }
+}
+
+}  // namespace
 
 void project_trials(tavenp_run& run) {
   const projection_controls& c = run.controls;
@@ -67,6 +94,7 @@ void project_trials(tavenp_run& run) {
       tables.fmort[t][ndata - 1 + i] = w.proj_f[i];
       tables.yield[t][i] = w.proj_yield[i];
     }
+    check_projected(tables, t, c.nproj);
   }
 }
 

@@ -11,7 +11,8 @@ namespace taven {
 // absolute target (YABS as given, MSY times trial 1's MSY, YREL times the reference yield, FREL
 // times the trial's own F of the last data year, FMSY times trial 1's Fmsy), projects the trial
 // with PRODUCL or PRODUCG and stores B(t, ndata + i), F(t, ndata - 1 + i) and Y(t, i).
-// The steps stop the run on invalid trial parameters or target types.
+// The steps stop the run on invalid trial parameters or target types, and the run stops on a trial
+// whose projection reaches a biomass, F or yield that is not a number of 0 or more.
 void project_trials(tavenp_run& run);
 
 // Bmsy/K of the generalized model with exponent n: n^(1/(1-n)), and its limit 1/e at n = 1.

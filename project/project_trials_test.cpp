@@ -129,5 +129,21 @@ TEST(ProjectTrials, NoProjectedYearsStillChecksEveryTrial) {
   EXPECT_EQ(stop_message([&] { project_trials(*fox); }), " ERROR: MSY is nonpositive.");
 }
 
+// A trial far outside any fit (an r of four thousand million) drives the logistic step past the
+// range of a double: the run stops with the trial and the year, where its statistics would fill
+// the report with NaN.
+TEST(ProjectTrials, ProjectionThatLeavesTheNumbersStops) {
+  memory_console con;
+  auto run = trials_run(con, "L", 3);
+  for (int j = 1; j <= 6; ++j) run->tables.year[j] = 2000 + j;
+  run->tables.fmsy[2] = 2e9;
+  target_list targets;
+  targets.add(70.0, "YABS").add(1.0, "FMSY");
+  set_targets(*run, targets);
+  EXPECT_EQ(stop_message([&] { project_trials(*run); }),
+            " FATAL: The projection of trial 2 reaches a biomass of NaN in 2005.\n"
+            " NOTE:  The trial's values in the BIO file cannot be projected.");
+}
+
 }  // namespace
 }  // namespace taven
