@@ -206,6 +206,9 @@ void read_data_line(taven_run& run, free_form_reader& in, int i, int j, int line
     const double catch_value = second;
     if (effort > 0.0 && catch_value > 0.0) {
       d.cpue_obs[i][j] = catch_value / effort;
+      // An effort far below its catch (a subnormal number, say) gives a CPUE beyond the doubles.
+      if (!std::isfinite(d.cpue_obs[i][j]))
+        data_value_error(run, line, "Catch / effort (the CPUE) is too large a number: the effort is too small.");
     } else {
       if (effort == 0.0 && catch_value > 0.0) data_value_error(run, line, "When effort is zero, catch must be zero.");
       if (effort > 0.0 && catch_value == 0.0)

@@ -242,6 +242,9 @@ TEST_F(TavenInput, EveryFatalInputMessage) {
       {"base.inp", {{3, "LOGISTIC EFT SSE"}, {24, "CE"}, {25, "1961 -1 5"}}, -1,
        wrong_data + "25 of input file {file}.\n"
                     "       Negative (missing) effort is not allowed when conditioning on effort.\n"},
+      {"base.inp", {{24, "CE"}, {26, "1962 1d-320 5"}}, -1,
+       wrong_data + "26 of input file {file}.\n"
+                    "       Catch / effort (the CPUE) is too large a number: the effort is too small.\n"},
       {"base.inp", {{24, "CE"}, {25, "1961 10 -1"}}, -1,
        wrong_data + "25 of input file {file}.\n"
                     "       Negative (missing) catch is not allowed when conditioning on catch.\n"},
