@@ -4,7 +4,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/tools/setup.sh" test
-cmake -S "$top" -B "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVEN_TESTS=ON -DTAVEN_SANITIZE=ON -DTAVEN_BENCH=ON >/dev/null
+# Line tables only (-g1): sanitizer reports still name files and lines, and the build takes about
+# a quarter less time than with full debug information.
+cmake -S "$top" -B "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DTAVEN_TESTS=ON -DTAVEN_SANITIZE=ON -DTAVEN_BENCH=ON >/dev/null
 cmake --build "$top/build/test" -j "$(nproc)"
 cd "$top/build/test"
 ctest --output-on-failure -j "$(nproc)" </dev/null
