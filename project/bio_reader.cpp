@@ -126,14 +126,13 @@ void read_trials(free_form_reader& in, trial_tables& tables) {
              ".");
 }
 
-void check_trial(const trial_tables& tables, int t, bool generalized) {
+// Bmsy, Fmsy and the exponent are left to the projection steps, which stop on them with their own
+// messages (" ERROR: K is nonpositive.", " ERROR: r is not finite." and the like).
+void check_trial(const trial_tables& tables, int t) {
   auto check = [t](std::string_view name, int year, double value, bool zero_allowed) {
     const bool usable = zero_allowed ? value >= 0.0 : value > 0.0;
     if (!(usable && value < std::numeric_limits<double>::infinity())) value_error(t, name, year, value, zero_allowed);
   };
-  check("Bmsy", 0, tables.bmsy[t], false);
-  check("Fmsy", 0, tables.fmsy[t], false);
-  if (generalized) check("exponent", 0, tables.exponent[t], false);
   for (int j = 1; j <= tables.ndata; ++j) check("biomass", tables.year[j], tables.biomass[t][j], true);
   for (int j = 1; j < tables.ndata; ++j) check("F", tables.year[j], tables.fmort[t][j], true);
 }
@@ -156,8 +155,7 @@ void read_bio_file(tavenp_run& run) {
 }
 
 void check_bio_trials(const trial_tables& tables) {
-  const bool generalized = tables.bio_shape == "G";
-  for (int t = 1; t <= tables.ntrials; ++t) check_trial(tables, t, generalized);
+  for (int t = 1; t <= tables.ntrials; ++t) check_trial(tables, t);
 }
 
 }  // namespace taven

@@ -17,9 +17,9 @@ namespace taven {
 // integer range, and (with a YREL target) a missing or non-positive reference yield.
 void read_bio_file(tavenp_run& run);
 
-// Refuses, with the trial, the value and its year, a trial the projection cannot start from: a
-// value that is not a number or is infinite, a Bmsy, Fmsy or (generalized shape) exponent of 0 or
-// less, a negative biomass or F. The reader itself takes such values as written, value for value.
+// Refuses, with the trial, the value and its year, a data year's biomass or F that is negative,
+// infinite or not a number, which would reach the report's statistics unchecked. Bmsy, Fmsy and
+// the exponent are checked by the projection steps. The reader itself takes every value as written.
 void check_bio_trials(const trial_tables& tables);
 
 }  // namespace taven

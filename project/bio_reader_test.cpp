@@ -104,22 +104,22 @@ TEST_F(bio_fixture, LogisticAndFoxTrialsAndTheReferenceYield) {
   EXPECT_EQ(con.output(), "");
 }
 
-// A trial value the projection cannot start from stops the run with the trial, the value and its
-// year; zero biomass and zero F are values a collapsed or unfished stock can have.
+// A data year's biomass or F that is negative, infinite or not a number stops the run with the
+// trial, the value and its year; zero biomass and zero F are values a collapsed or unfished stock
+// can have. Bmsy, Fmsy and the exponent pass here: the projection steps stop on them.
 TEST_F(bio_fixture, RefusesValuesThatAreNotNumbersOrBelowTheirLeast) {
   const std::string good_a = "  5.0E+02 8.0E+02 0.0E+00 6.5E+02 6.0E+02\n", good_b = "  2.0E-01 0.0E+00 1.5E-01 1.4E-01 1.2E+00\n";
   const auto run = load("t\n3 G\n2010\n2013\n" + good_a + good_b + good_a + good_b + good_a + good_b);
   check_bio_trials(run->tables);
   EXPECT_EQ(run->tables.biomass[3][2], 0.0);
+  check_bio_trials(load("t\n3 G\n2010\n2013\n" + good_a + good_b + "  -5.0E+02 8.0E+02 7.0E+02 6.5E+02 6.0E+02\n" +
+                        "  NaN 1.0E-01 1.5E-01 1.4E-01 0\n" + good_a + good_b)
+                       ->tables);
   const struct {
     const char* record_a;
     const char* record_b;
     const char* message;
   } cases[] = {
-      {"  NaN 8.0E+02 7.0E+02 6.5E+02 6.0E+02", "  2.0E-01 1.0E-01 1.5E-01 1.4E-01 1.2E+00", "trial 2: Bmsy NaN is not a positive number."},
-      {"  0.0 8.0E+02 7.0E+02 6.5E+02 6.0E+02", "  2.0E-01 1.0E-01 1.5E-01 1.4E-01 1.2E+00", "trial 2: Bmsy 0.0 is not a positive number."},
-      {"  5.0E+02 8.0E+02 7.0E+02 6.5E+02 6.0E+02", "  -2.0E-01 1.0E-01 1.5E-01 1.4E-01 1.2E+00", "trial 2: Fmsy -0.2 is not a positive number."},
-      {"  5.0E+02 8.0E+02 7.0E+02 6.5E+02 6.0E+02", "  2.0E-01 1.0E-01 1.5E-01 1.4E-01 0", "trial 2: exponent 0.0 is not a positive number."},
       {"  5.0E+02 8.0E+02 -1.0E+308 6.5E+02 6.0E+02", "  2.0E-01 1.0E-01 1.5E-01 1.4E-01 1.2E+00",
        "trial 2: biomass of 2011 -1E+308 is not a number of 0 or more."},
       {"  5.0E+02 8.0E+02 7.0E+02 6.5E+02 Inf", "  2.0E-01 1.0E-01 1.5E-01 1.4E-01 1.2E+00", "trial 2: biomass of 2013 Infinity is not a number of 0 or more."},

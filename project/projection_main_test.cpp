@@ -69,14 +69,12 @@ TEST(ProjectionMain, ProgressMarksGoOutAsTheWorkGoesOn) {
 TEST(ProjectionMain, StopInTheProjectionEndsTheProgressLine) {
   temp_dir dir;
   std::string bad = three_trials;
-  // Trial 2's Bmsy and Fmsy give an MSY (a quarter of r K) too large for a double.
-  bad.replace(bad.find("4.50000000E+02"), 14, "1.0E+300");
-  bad.replace(bad.find("2.20000000E-01"), 14, "1.0E+300");
+  bad.replace(bad.find("  4.50000000E+02"), 16, " -4.50000000E+02");
   std::ofstream(dir.file("stock.bio")) << bad;
   std::ofstream(dir.file("run.ctl")) << "TAVENP-V4\nt\nstock.bio\n0\nBC 0\n0\n0 0 0\n5\n1 FMSY\n%\n";
   memory_console con;
   EXPECT_EQ(run_tavenp(con, {dir.file("run.ctl")}), 1);
-  EXPECT_TRUE(con.output().ends_with("NOTE: Control file is TAVENP v.4 format.\nWorking...\n ERROR: MSY is not finite.\n"))
+  EXPECT_TRUE(con.output().ends_with("NOTE: Control file is TAVENP v.4 format.\nWorking...\n ERROR: K is nonpositive.\n"))
       << con.output();
   EXPECT_FALSE(std::filesystem::exists(dir.file("run.prj")));
 }
