@@ -1,6 +1,7 @@
 #include "project/trajectory_file.hpp"
 
 #include "common/text_file.hpp"
+#include "common/value_record.hpp"
 
 namespace taven {
 
@@ -10,19 +11,10 @@ constexpr int values_per_line = 100;
 
 // One record: `head`, then values[from .. to].
 void write_record(text_file& out, double head, const double* values, int from, int to) {
-  out.a(" ");
-  int on_line = 0;
-  auto put = [&](double v) {
-    if (on_line == values_per_line) {
-      out.end_line();
-      on_line = 0;
-    }
-    out.x(1).es(v, 15, 8);
-    ++on_line;
-  };
-  put(head);
-  for (int j = from; j <= to; ++j) put(values[j]);
-  out.end_line();
+  value_record record(out, values_per_line);
+  record.put(head);
+  for (int j = from; j <= to; ++j) record.put(values[j]);
+  record.end();
 }
 
 }  // namespace

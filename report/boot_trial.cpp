@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/value_record.hpp"
 #include "engine/model_results.hpp"
 #include "engine/shape_conversion.hpp"
 
@@ -24,26 +25,6 @@ void write_det_header(text_file& det, int nseries) {
   det.end_line();
 }
 
-// One record of the BIO file: values[0..count-1], 250 to a line; the record's first line begins
-// with one blank.
-class bio_record {
- public:
-  explicit bio_record(text_file& bio) : bio_(bio) { bio_.a(" "); }
-  void put(double value) {
-    if (on_line_ == bio_values_per_line) {
-      bio_.end_line();
-      on_line_ = 0;
-    }
-    bio_.x(1).es(value, 15, 8);
-    ++on_line_;
-  }
-  void end() { bio_.end_line(); }
-
- private:
-  text_file& bio_;
-  int on_line_ = 0;
-};
-
 void write_bio_header(taven_run& run) {
   const series_data& d = run.data;
   text_file& bio = run.boot_files.bio_file;
@@ -56,11 +37,11 @@ void write_bio_header(taven_run& run) {
 void write_bio_records(taven_run& run) {
   const int ny = run.data.nyears;
   const model_trajectories& tr = run.traj;
-  bio_record a(run.boot_files.bio_file);
+  value_record a(run.boot_files.bio_file, bio_values_per_line);
   a.put(run.refpts.bmsy);
   for (int y = 1; y <= ny + 1; ++y) a.put(tr.biomass[y]);
   a.end();
-  bio_record b(run.boot_files.bio_file);
+  value_record b(run.boot_files.bio_file, bio_values_per_line);
   b.put(run.refpts.fmsy);
   for (int y = 1; y <= ny; ++y) b.put(tr.f_year[0][y]);
   if (run.settings.MODELSHAPE == "G") b.put(run.shape.power);
