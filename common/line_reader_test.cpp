@@ -21,17 +21,7 @@ std::vector<std::string> all_lines(line_reader& in) {
   return lines;
 }
 
-// The message of the stop that `step` ends with, or "(no stop)".
-template <class F>
-std::string stop_message(F step) {
-  try {
-    step();
-  } catch (const program_stop& stop) {
-    EXPECT_EQ(stop.status, exit_fatal);
-    return stop.message;
-  }
-  return "(no stop)";
-}
+using test_support::stop_message;
 
 TEST(LineReader, LineEndsByteOrderMarkAndNulBytes) {
   struct Case {

@@ -1,6 +1,6 @@
 // Helpers of the unit and end-to-end tests that work with files: a fresh directory for one test,
-// a file read back whole, its lines and blank-separated fields, comparison with a golden file, and
-// the fixed date of the report and side-file golden files. Tests only (it needs GoogleTest).
+// a file read back whole, its lines and blank-separated fields, comparison with a golden file, the
+// fixed date of the report and side-file golden files, and the message of a program stop. Tests only (it needs GoogleTest).
 //
 // Golden files: TAVEN_UPDATE_GOLDEN=1 rewrites each golden file from the output instead of
 // comparing; review the difference before committing it.
@@ -18,19 +18,23 @@
 #include <system_error>
 #include <vector>
 
+#include "common/stop.hpp"
+
 namespace taven::test_support {
 
 // Every date written into a report or side file: Sunday, 5 March 2006, 13:45:09 UTC.
 inline void fix_run_date() { ::setenv("SOURCE_DATE_EPOCH", "1141566309", 1); }
 
-// A fresh directory for one test's files, named after the test and the process, removed with the
-// object.
+// A fresh directory for one test's files, named after the test, the process and a count (a test
+// may hold several at once), removed with the object.
 class temp_dir {
  public:
   temp_dir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    static int count = 0;
     path_ = std::filesystem::temp_directory_path() / ("taven_" + std::string(info->test_suite_name()) + "_" +
-                                                      info->name() + "_" + std::to_string(::getpid()));
+                                                      info->name() + "_" + std::to_string(::getpid()) + "_" +
+                                                      std::to_string(++count));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -120,6 +124,20 @@ inline std::map<std::string, double> named_values(const std::string& output) {
     if (f.size() >= 2) values[f[0]] = std::strtod(f[1].c_str(), nullptr);
   }
   return values;
+}
+
+// The message of the program stop that `action` ends with, after checking its status; a test
+// failure (and an empty message) when `action` returns.
+template <class Action>
+std::string stop_message(Action&& action, int expected_status = exit_fatal) {
+  try {
+    action();
+  } catch (const program_stop& stop) {
+    EXPECT_EQ(stop.status, expected_status);
+    return stop.message;
+  }
+  ADD_FAILURE() << "no stop";
+  return {};
 }
 
 }  // namespace taven::test_support

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/stop.hpp"
+#include "common/test_support.hpp"
 
 namespace taven {
 namespace {
@@ -101,16 +102,7 @@ TEST_F(TextFile, ReopeningClosesThePreviousFile) {
 }
 
 // Failures stop the program with status 1 and a message naming the file and the system's reason.
-std::string stop_message(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const program_stop& stop) {
-    EXPECT_EQ(stop.status, exit_fatal);
-    return stop.message;
-  }
-  ADD_FAILURE() << "no stop";
-  return {};
-}
+using test_support::stop_message;
 
 TEST_F(TextFile, FailuresStopWithTheFileAndTheReason) {
   text_file f;

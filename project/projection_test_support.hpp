@@ -11,6 +11,7 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
+#include "common/test_support.hpp"
 #include "project/tavenp_run.hpp"
 
 namespace taven::projection_test {
@@ -19,17 +20,7 @@ inline std::unique_ptr<tavenp_run> make_run(console& con, std::vector<std::strin
   return std::make_unique<tavenp_run>(con, std::move(args));
 }
 
-// The message of the stop that `action` ends with; a failure of the test when it returns.
-inline std::string stop_message(const std::function<void()>& action, int expected_status = exit_fatal) {
-  try {
-    action();
-  } catch (const program_stop& stop) {
-    EXPECT_EQ(stop.status, expected_status);
-    return stop.message;
-  }
-  ADD_FAILURE() << "no stop";
-  return {};
-}
+using test_support::stop_message;
 
 // Projection targets of one trial, 1-based as the steps take them.
 struct target_list {

@@ -15,17 +15,7 @@ namespace taven::r_test {
 using test_support::read_file;
 using test_support::temp_dir;
 
-// The message of the program stop that `action` raises, or "no stop" when it returns.
-template <typename Action>
-std::string stop_message(Action&& action) {
-  try {
-    action();
-  } catch (const program_stop& stop) {
-    EXPECT_EQ(stop.status, exit_fatal);
-    return stop.message;
-  }
-  return "no stop";
-}
+using test_support::stop_message;
 
 // The three comment lines and the start of the top-level list that open_r_file writes for a
 // file opened under `shown_name` (as the second comment shows it).

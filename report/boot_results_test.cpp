@@ -68,8 +68,12 @@ TEST(BootResults, OneLogisticSeries) {
   EXPECT_EQ(column_of(*heading, "80% upper        range"), 87);
   // q rows end their relative IQ range as 2X, F9.3; others as 4X, F7.3; both in column 119.
   for (const std::string& l : lines) {
-    if (l.rfind("q(1)", 0) == 0) EXPECT_EQ(l.substr(108), "     21.090");
-    if (l.rfind("K  ", 0) == 0) EXPECT_EQ(l.substr(108), "     10.090");
+    if (l.rfind("q(1)", 0) == 0) {
+      EXPECT_EQ(l.substr(108), "     21.090");
+    }
+    if (l.rfind("K  ", 0) == 0) {
+      EXPECT_EQ(l.substr(108), "     10.090");
+    }
   }
 }
 

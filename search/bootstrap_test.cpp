@@ -155,7 +155,9 @@ TEST(Bootstrap, ReplacedTrialsAreCountedAndRedrawn) {
         " NOTE: error code returned is 99",
     };
     EXPECT_EQ(c.notes(), verbosity > 0 ? expected_notes : std::vector<std::string>{});
-    if (verbosity == 0) EXPECT_EQ(c.fx.con.output(), "");
+    if (verbosity == 0) {
+      EXPECT_EQ(c.fx.con.output(), "");
+    }
     // The run's status is that of the fit to the observed data.
     EXPECT_EQ(c.est.error_code, 0);
   }

@@ -17,7 +17,7 @@ using namespace search_test;
 // production at B are derived from the fit's reference points and trajectories.
 TEST(GenFile, HeadingAndLines) {
   run_fixture fx;
-  run_dir dir;
+  test_support::temp_dir dir;
   taven_run& run = fx.run;
   run.files.gen_name = dir.file("run.gen");
   run.data.nyears = 2;

@@ -6,14 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "common/test_support.hpp"
@@ -37,30 +33,8 @@ struct shape_line {
   double multiple = 8.0;
 };
 
-// A fresh directory of its own for each run of a test (a test may hold several runs at once).
-class run_dir {
- public:
-  run_dir() {
-    static int count = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("taven_search_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~run_dir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  run_dir(const run_dir&) = delete;
-  run_dir& operator=(const run_dir&) = delete;
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 struct hake_run : run_fixture {
-  run_dir dir;
+  test_support::temp_dir dir;
   fit_estimates est;
 
   // The hake CC series from 1965, B1/K held at 1, guesses MSY 300, K 3000, q 5e-4, MSY bounds
@@ -156,7 +130,7 @@ inline void PrintTo(const settings_snapshot& s, std::ostream* os) {
 inline bool have_r() { return std::system("command -v Rscript >/dev/null 2>&1") == 0; }
 
 // Runs an R script in `dir` and returns what it printed (empty when R failed).
-inline std::string run_r(const run_dir& dir, const std::string& script) {
+inline std::string run_r(const test_support::temp_dir& dir, const std::string& script) {
   std::ofstream(dir.file("check.R")) << script;
   const std::string command = "Rscript --vanilla '" + dir.file("check.R") + "' </dev/null >'" + dir.file("check.out") +
                               "' 2>&1";
