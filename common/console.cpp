@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "common/interrupt.hpp"
 #include "common/line_reader.hpp"
 #include "common/stop.hpp"
 
@@ -20,7 +21,15 @@ bool console::read_line(std::string& answer) {
   shown_ = 0;
   flush();
   answer.clear();
-  if (!read_raw(answer)) {
+  bool got = false;
+  try {
+    got = read_raw(answer);
+  } catch (...) {
+    // A stop while the question waits (an interruption) begins its message on a line of its own.
+    if (prompted) write_text("", true);
+    throw;
+  }
+  if (!got) {
     answer.clear();
     // No answer line ends the prompt's line, so end it here; without a prompt the output
     // already stands at the start of a line.
@@ -91,17 +100,39 @@ void stdio_console::flush() {
 
 bool stdio_console::read_raw(std::string& line) {
   line.clear();
-  int c;
   bool any = false;
-  while ((c = std::fgetc(stdin)) != EOF) {
+  for (;;) {
+    if (input_next_ == input_buffer_.size()) {
+      if (input_ended_) return any;
+      if (!fill_input()) return any;
+    }
+    const char c = input_buffer_[input_next_++];
     any = true;
     if (c == '\n') return true;
-    line.push_back(static_cast<char>(c));
+    line.push_back(c);
     // An answer longer than any line of a file ends here: the rest is left for the next read, so
     // an endless input never grows memory or keeps a prompt waiting.
     if (line.size() >= max_line_length) return true;
   }
-  return any;
+}
+
+bool stdio_console::fill_input() {
+  input_buffer_.resize(input_chunk);
+  input_next_ = 0;
+  for (;;) {
+    // The wait, not the read, is where a signal finds a prompt: it stops the run there.
+    wait_for_input();
+    const ssize_t n = ::read(STDIN_FILENO, input_buffer_.data(), input_chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      // End of input, or input that cannot be read, which is taken as its end.
+      input_buffer_.clear();
+      input_ended_ = true;
+      return false;
+    }
+    input_buffer_.resize(static_cast<std::size_t>(n));
+    return true;
+  }
 }
 
 void memory_console::write_text(std::string_view text, bool end) {

@@ -76,10 +76,19 @@ class stdio_console final : public console {
  protected:
   void write_text(std::string_view text, bool end) override;
   void flush() override;
+  // Reads standard input directly (not through stdio), in chunks, so that a wait for an answer
+  // can be ended by a signal (see wait_for_input).
   bool read_raw(std::string& line) override;
 
  private:
+  // Reads the next chunk of standard input into input_buffer_; false at its end.
+  bool fill_input();
+  static constexpr std::size_t input_chunk = 4096;
+
   bool to_stderr_ = false;  // standard output failed: the console goes to standard error
+  std::string input_buffer_;
+  std::size_t input_next_ = 0;
+  bool input_ended_ = false;
 };
 
 // A console in memory: collects everything written, answers reads from a script. For tests.

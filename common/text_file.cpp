@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/interrupt.hpp"
 #include "common/stop.hpp"
 
 namespace taven {
@@ -107,6 +108,8 @@ void text_file::open_temporary() {
       fail("open");
     }
     temporary_ = name;
+    // A second Ctrl-C ends the program at once; its handler removes the file then.
+    temporary_slot_ = register_temporary(name.c_str());
     // The new file keeps the old one's permissions.
     if (existed) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
     file_ = ::fdopen(fd, "wb");
@@ -168,6 +171,8 @@ void text_file::finish_whole() {
   }
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail("replace");
   temporary_.clear();
+  unregister_temporary(temporary_slot_);
+  temporary_slot_ = -1;
 }
 
 void text_file::append_pending() {
@@ -206,12 +211,14 @@ void text_file::emit_line(std::string_view line) {
   if (mode_ == open_mode::append_whole && fd_ >= 0) {
     pending_ += line;
     pending_ += '\n';
-    return;
+  } else {
+    if (file_ == nullptr) fatal_stop(" FATAL: Cannot write file " + path_ + ": the file is not open");
+    errno = 0;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
+      fail("write");
   }
-  if (file_ == nullptr) fatal_stop(" FATAL: Cannot write file " + path_ + ": the file is not open");
-  errno = 0;
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
-    fail("write");
+  // An interrupted run stops after a whole line, so every file it leaves ends with whole lines.
+  check_interrupt();
 }
 
 void text_file::drop_temporary() {
@@ -219,6 +226,8 @@ void text_file::drop_temporary() {
   file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  unregister_temporary(temporary_slot_);
+  temporary_slot_ = -1;
 }
 
 void text_file::fail(const char* action) {

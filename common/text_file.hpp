@@ -1,7 +1,8 @@
 // An output text file built line by line with the edit descriptors of line_builder. The last line
 // may stay open: the next field continues it, and columns count from the start of the whole
 // line. Opening, every write and closing are checked: a failure is a fatal stop whose message
-// names the file and the system's reason. Closing ends an open last line.
+// names the file and the system's reason. Closing ends an open last line. An interrupted run
+// (interrupt.hpp) stops right after the line it is writing, so a file ends with whole lines.
 //
 // How the file reaches the disk depends on the open mode, so that a failed run (a full disk, a
 // fatal stop part-way) never leaves a cut file where a whole one stood:
@@ -70,6 +71,7 @@ class text_file final : public line_builder {
   std::string path_;       // the file's name as given (shown in messages)
   std::string target_;     // replace_whole: the file the temporary one replaces
   std::string temporary_;  // replace_whole: the temporary file, empty when there is none
+  int temporary_slot_ = -1;  // its entry in the registry of interrupt.hpp, -1 when none
   std::string pending_;    // append_whole: the lines held until close
   bool created_ = false;   // append_whole: the file did not exist before this open
 };

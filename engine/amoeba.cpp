@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/interrupt.hpp"
+
 namespace taven {
 
 namespace {
@@ -40,6 +42,8 @@ void AMOEBA(simplex_table& vertices, simplex_losses& vertex_loss, int ndim, doub
   const int m = ndim + 1;
   sum_columns(vertices, ndim, column_sums);
   for (;;) {
+    // A Ctrl-C stops the run here, between two steps of the simplex.
+    check_interrupt();
     // Rank: lo the best (the last of equal best rows), hi the worst, nhi the second worst.
     int lo = 1;
     int hi, nhi;

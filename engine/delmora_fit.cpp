@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/interrupt.hpp"
 #include "common/stop.hpp"
 #include "engine/delmora_routines.hpp"
 
@@ -106,6 +107,7 @@ void fit_curve(taven_run& run) {
   s.curve_searches = 0;
 
   for (;;) {
+    check_interrupt();
     const double saved_zero = s.p_zero;
     const double saved_msy = s.p_msy;
     const double saved_loss = s.loss;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/interrupt.hpp"
 #include "common/random.hpp"
 #include "common/stop.hpp"
 #include "engine/objectives.hpp"
@@ -40,6 +41,7 @@ void MONTE(taven_run& run, double* params, double& loss, int ntrials) {
   if (ntrials >= 1) {
     if (objective == nullptr) fatal_stop("Fatal: Bad value for MODCONTYPE in routine MONTE.");
     for (int t = 1; t <= ntrials; ++t) {
+      check_interrupt();
       if (verbosity > 1 && t % 20000 == 0 && !irf && t != ntrials) con.a(" -  Trial").i(t, 7).end_line();
 
       const monte_phase phase = monte_trial_phase(t, ntrials);

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "common/console.hpp"
+#include "common/interrupt.hpp"
 #include "common/stop.hpp"
 #include "fitrun/fitting_main.hpp"
 #include "fitrun/stopped_run.hpp"
 #include "state/taven_run.hpp"
 
 int main(int argc, char** argv) {
+  taven::install_interrupt_handlers();
   taven::stdio_console con;
   // The run state holds large fixed tables: it lives on the heap.
   auto run = std::make_unique<taven::taven_run>(con);
@@ -22,5 +24,8 @@ int main(int argc, char** argv) {
     status = taven::end_stopped_run(*run, {taven::exit_fatal, std::string(" FATAL: ") + error.what()});
   }
   status = taven::close_outputs(*run, status);
-  return con.exit_status(status);
+  status = con.exit_status(status);
+  // An interrupted run, its files ended, ends by its signal (status 128 + the signal's number).
+  taven::end_if_interrupted();
+  return status;
 }

@@ -1,8 +1,21 @@
 #include "fitrun/stopped_run.hpp"
 
+#include "common/interrupt.hpp"
 #include "report/boot_trial.hpp"
 
 namespace taven {
+
+namespace {
+
+// An interrupted run's open side file ends with the line that says so, so that its rows are not
+// taken for a whole run's.
+void mark_interrupted(text_file& file) {
+  if (!file.is_open() || !run_was_interrupted()) return;
+  if (file.line_is_open()) file.end_line();
+  file.a(interrupt_message(interrupt_signal())).end_line();
+}
+
+}  // namespace
 
 void print_stop_message(console& con, std::string_view message) {
   if (con.line_is_open()) con.end_line();
@@ -38,8 +51,14 @@ int close_outputs(taven_run& run, int status) {
   close([&] { run.report.fit_report.close(); });
   // The shape-search file holds one whole line per fit made: it is put in place also when the
   // run stopped after some of them.
-  close([&] { run.shape_search.gen_file.close(); });
-  close([&] { abandon_boot_files(run); });
+  close([&] {
+    mark_interrupted(run.shape_search.gen_file);
+    run.shape_search.gen_file.close();
+  });
+  close([&] {
+    mark_interrupted(run.boot_files.det_file);
+    abandon_boot_files(run);
+  });
   return status;
 }
 

@@ -23,7 +23,8 @@ int end_stopped_run(taven_run& run, const program_stop& stop);
 // Closes every output the run still holds: the report (an open last line is ended), the
 // shape-search file and, when one is still being written, the R data file, which is dropped so
 // that an earlier file of its name stays whole; a bootstrap stopped part-way closes its detail
-// file and drops its unfinished BIO file. A failure to close the report, the shape-search file or
+// file and drops its unfinished BIO file. After an interruption (Ctrl-C and the like) the detail
+// and shape-search files that are still open end with the line that says so. A failure to close the report, the shape-search file or
 // the detail file is reported on the console and turns the status into 1. Returns the status.
 int close_outputs(taven_run& run, int status);
 

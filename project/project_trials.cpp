@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "common/interrupt.hpp"
 #include "common/line_builder.hpp"
 #include "common/stop.hpp"
 
@@ -52,6 +53,7 @@ void project_trials(tavenp_run& run) {
   run.con.a("Working...");
   run.con.show_open_line();
   for (int t = 1; t <= tables.ntrials; ++t) {
+    check_interrupt();
     double growth_rate = 0.0, carrying_capacity = 0.0, msy = 0.0, shape_exponent = 0.0;
     if (logistic) {
       carrying_capacity = 2.0 * tables.bmsy[t];

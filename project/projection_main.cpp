@@ -57,6 +57,23 @@ void projection_main(tavenp_run& run) {
   }
 }
 
+namespace {
+
+// A run that stops while its report is being written (an interruption, a failed write of another
+// file) ends the report with an empty line and the stop's message, so that a cut report says why.
+void record_stop_in_report(text_file& report, const program_stop& stop) {
+  if (!report.is_open() || stop.status == exit_normal || stop.message.empty()) return;
+  try {
+    if (report.line_is_open()) report.end_line();
+    report.end_line();
+    write_message_lines(report, stop.message);
+  } catch (const program_stop&) {
+    // The report cannot take it (the failure was the report's own): the console has the message.
+  }
+}
+
+}  // namespace
+
 int run_tavenp(console& con, const std::vector<std::string>& args) {
   // The run state holds large fixed tables: it lives on the heap.
   auto run = std::make_unique<tavenp_run>(con, args);
@@ -67,6 +84,7 @@ int run_tavenp(console& con, const std::vector<std::string>& args) {
     if (con.line_is_open()) con.end_line();
     write_message_lines(con, stop.message);
     status = stop.status;
+    record_stop_in_report(run->report, stop);
   } catch (const std::exception& error) {
     if (con.line_is_open()) con.end_line();
     con.a(" FATAL: ").a(error.what()).end_line();

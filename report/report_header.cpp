@@ -1,5 +1,7 @@
 #include "report/report_header.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,6 +39,20 @@ void confirm_overwrite(taven_run& run, std::string_view name) {
   if (first == ' ') first = 'Y';
   // A refused overwrite ends the run without a result: a failure, so status 1, and said so.
   if (first != 'Y') fatal_stop("NOTE: File " + std::string(name) + " was kept as it was; nothing was run.");
+}
+
+// A bootstrap run that replaces its report removes the trial files of the run whose report that
+// was, so that an older run's BIO file (which tavenp would project) and detail file never stand
+// beside the new report; this run writes both anew from its first trial. Only plain files go: a
+// name that is a link or a device is left for the trial writer, which writes through it.
+void remove_earlier_trial_files(const file_names& files) {
+  for (const auto* name : {&files.bio_name, &files.det_name}) {
+    const std::string path(name->trimmed());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) continue;
+    errno = 0;
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) fatal_stop(file_failure_message("remove", path, errno));
+  }
 }
 
 // The input-file field of the control-parameter heading: "Input file: " and the name, or "..."
@@ -118,6 +134,7 @@ void write_report_header(taven_run& run, float version) {
 
   text_file& out = run.report.fit_report;
   out.open(name);
+  if (s.runtype == "BOT") remove_earlier_trial_files(files);
 
   // Title line; the printer set-up, when asked for, stands before the title on the same line and
   // "Page 1" still goes to column 114 of the whole line.

@@ -9,9 +9,11 @@ namespace taven {
 // Chooses the report name (fit_name for "FIT" and "IRF" runs, bot_name for "BOT"; another run
 // type keeps report_name as it was) and stores it in files.report_name; asks on the console
 // before an existing report is replaced (only when verbosity > 0 and overwrite_prompt is on);
-// opens the report as run.report.fit_report and writes page 1. Sets nboot to 0 in "FIT" and
-// "IRF" runs, and mc_n to 0 after page 1 when mc_mode <= 0. For a model shape other than "L" the
-// last line of page 1 (the maximum-F line) is left open for the next writer to continue.
+// opens the report as run.report.fit_report and writes page 1. A "BOT" run then removes an earlier
+// BIO file and detail file of its names (plain files only), which belonged to the report it
+// replaced. Sets nboot to 0 in "FIT" and "IRF" runs, and mc_n to 0 after page 1 when
+// mc_mode <= 0. For a model shape other than "L" the last line of page 1 (the maximum-F line) is
+// left open for the next writer to continue.
 // `version` is the program version shown in the banner (5.57).
 // Failure: an answer to the overwrite prompt whose first character is not "Y", "y" or a blank
 // stops the program with status 1 and the message "NOTE: File <name> was kept as it was; nothing

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/interrupt.hpp"
 #include "common/line_builder.hpp"
 #include "common/ssort.hpp"
 #include "common/stop.hpp"
@@ -179,6 +180,7 @@ void run_bootstrap(taven_run& run, fit_estimates& est, int neg_corr, bootstrap_f
   int attempts = 0;
   boot.trial = 2;
   while (boot.trial <= nboot) {
+    check_interrupt();
     resample_observations(run, *plan);
     if (effort_conditioned) sum_year_catch(run);
     est.b1k = first.b1k;

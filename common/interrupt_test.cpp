@@ -1,0 +1,139 @@
+#include "common/interrupt.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/console.hpp"
+#include "common/stop.hpp"
+#include "common/test_support.hpp"
+#include "common/text_file.hpp"
+
+namespace taven {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::temp_dir;
+
+// A request is delivered once, as a stop with status 128 + the signal's number and the line that
+// names the signal; the lines the stop path writes afterwards pass.
+TEST(Interrupt, DeliveredOnceAsAStop) {
+  struct signal_case {
+    int number;
+    const char* name;
+  };
+  for (const signal_case c : {signal_case{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+    clear_interrupt();
+    EXPECT_NO_THROW(check_interrupt());
+    request_interrupt(c.number);
+    request_interrupt(SIGINT + SIGTERM);  // a later request does not replace the first
+    EXPECT_EQ(interrupt_signal(), c.number);
+    try {
+      check_interrupt();
+      ADD_FAILURE() << c.name << " was not delivered";
+    } catch (const program_stop& stop) {
+      EXPECT_EQ(stop.status, 128 + c.number);
+      EXPECT_EQ(stop.message,
+                std::string(" FATAL: The run was interrupted by ") + c.name + "; the files of this run are incomplete.");
+    }
+    EXPECT_TRUE(run_was_interrupted());
+    EXPECT_NO_THROW(check_interrupt());
+  }
+  clear_interrupt();
+}
+
+// A file being written when the run is interrupted stops right after its line; a file written
+// whole (under a temporary name) and left unclosed by the stop is dropped, and the old file of its
+// name stays.
+TEST(Interrupt, FilesEndWithWholeLines) {
+  temp_dir dir;
+  const std::string whole = dir.file("whole.txt");
+  const std::string in_place = dir.file("report.txt");
+  {
+    text_file old;
+    old.open(whole);
+    old.a("old").end_line();
+    old.close();
+  }
+  {
+    text_file report, side;
+    report.open(in_place);
+    side.open(whole, text_file::open_mode::replace_whole);
+    report.a("first line").end_line();
+    side.a("new").end_line();
+    report.a("an open line, ");
+    request_interrupt(SIGINT);
+    EXPECT_THROW(report.a("ended").end_line(), program_stop);
+    report.a("the stop's own line").end_line();
+    report.close();
+  }
+  clear_interrupt();
+  EXPECT_EQ(test_support::read_file(in_place), "first line\nan open line, ended\nthe stop's own line\n");
+  EXPECT_EQ(test_support::read_file(whole), "old\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// Runs `child` in a forked process with the handlers installed and returns how it ended.
+template <typename Child>
+int in_child(Child child) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    install_interrupt_handlers();
+    child();
+    _exit(0);
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return raw;
+}
+
+// A second signal ends the program at once, by that signal, and removes the temporary files
+// still registered.
+TEST(Interrupt, SecondSignalEndsAtOnceWithoutTemporaryFiles) {
+  temp_dir dir;
+  const std::string target = dir.file("data.rdat");
+  const int raw = in_child([&] {
+    text_file side;
+    side.open(target, text_file::open_mode::replace_whole);
+    side.a("a line").end_line();
+    raise(SIGINT);  // the first: only asks
+    raise(SIGINT);  // the second: ends here
+    _exit(3);
+  });
+  ASSERT_TRUE(WIFSIGNALED(raw)) << raw;
+  EXPECT_EQ(WTERMSIG(raw), SIGINT);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+}
+
+// A question waiting for its answer on an input that never comes is stopped by the signal, with
+// the interruption's status; end of input still gives the empty answer.
+TEST(Interrupt, WaitForAnAnswerEndsOnASignal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int raw = in_child([&] {
+    dup2(fds[0], STDIN_FILENO);  // the test holds the writing end open and writes nothing
+    alarm(1);
+    signal(SIGALRM, [](int) { kill(getpid(), SIGTERM); });
+    stdio_console con;
+    std::string answer;
+    try {
+      con.a("Overwrite? ");
+      con.read_line(answer);
+    } catch (const program_stop& stop) {
+      _exit(stop.status == 143 ? 0 : 4);
+    }
+    _exit(5);
+  });
+  close(fds[0]);
+  close(fds[1]);
+  ASSERT_TRUE(WIFEXITED(raw)) << raw;
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+}
+
+}  // namespace
+}  // namespace taven

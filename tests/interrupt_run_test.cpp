@@ -1,0 +1,248 @@
+// End-to-end tests of interrupted runs: a bootstrap and a projection stopped by SIGINT, SIGTERM or
+// SIGHUP part-way through end by that signal (status 128 + its number in the shell), leave no
+// temporary file, end their report (and the bootstrap's detail file) with whole lines and the
+// line that says the run was interrupted, and leave no BIO file that could pass for this run's.
+// A question waiting for its answer is interrupted too, before any file is touched.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/run_support.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace run_support;
+
+std::string interruption_line(const std::string& signal_name) {
+  return " FATAL: The run was interrupted by " + signal_name + "; the files of this run are incomplete.";
+}
+
+// The status a shell reports for a child's end: its exit status, or 128 + the signal that ended it.
+int shell_status(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+class InterruptedRun : public program_test {
+ protected:
+  InterruptedRun() : program_test((fs::temp_directory_path() / "interrupt_run_XXXXXX").string()) {}
+
+  // Starts `exe` with `args` in the run directory, standard input from `input`, console to
+  // dir_ + ".console", with the signals' default actions (a test runner may ignore some).
+  pid_t start(const std::string& exe, const std::vector<std::string>& args, const std::string& input = "/dev/null") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    const std::string console = dir_ + ".console";
+    posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, empty;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+    sigemptyset(&empty);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &empty);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::vector<std::string> env = {"SOURCE_DATE_EPOCH=0"};
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0) env.emplace_back(*e);
+    std::vector<char*> envp, argv;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words = {exe};
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int err = posix_spawn(&pid, exe.c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    EXPECT_EQ(err, 0) << std::strerror(err);
+    return err == 0 ? pid : -1;
+  }
+
+  // Waits (at most two minutes) until `ready` holds or the program has ended; true when it holds.
+  static bool wait_until(pid_t pid, const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (ready()) return true;
+      if (waitpid(pid, nullptr, WNOHANG | WNOWAIT) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // Waits for the program's end (killing it after two minutes); its shell status.
+  static int finish(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+        ADD_FAILURE() << "the program did not end after its signal";
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return shell_status(raw);
+  }
+
+  std::size_t line_count(const std::string& name) const {
+    return split_lines(read_file(dir_ + "/" + name)).size();
+  }
+
+  // No file of the run directory is a temporary file of a writer.
+  void expect_no_temporary_file() const {
+    for (const std::string& name : files_in_run_directory())
+      EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+  }
+};
+
+std::string last_line(const std::string& text) {
+  const std::vector<std::string> lines = split_lines(text);
+  return lines.empty() ? std::string() : lines.back();
+}
+
+struct signal_case {
+  int number;
+  const char* name;
+};
+const signal_case signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+
+// The shipped 1000-trial bootstrap, interrupted while its trials run, beside the files of an
+// earlier run of the same input.
+TEST_F(InterruptedRun, BootstrapStopsWithWholeFilesAndNoBioFile) {
+  for (const signal_case& sig : signals) {
+    SCOPED_TRACE(sig.name);
+    write("hake.inp", read_file(std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake-bootstrap.inp"));
+    write("hake.bio", "an earlier run's BIO file\n");
+    write("hake.det", "an earlier run's detail file\n");
+    const pid_t pid = start(TAVEN_EXE, {"hake.inp"});
+    ASSERT_GT(pid, 0);
+    // Header and trial 1, then at least ten resampled trials.
+    const bool running = wait_until(pid, [&] { return fs::exists(dir_ + "/hake.det") && line_count("hake.det") > 12; });
+    kill(pid, sig.number);
+    const int status = finish(pid);
+    ASSERT_TRUE(running) << read_file(dir_ + ".console");
+    EXPECT_EQ(status, 128 + sig.number);
+
+    const std::string line = interruption_line(sig.name);
+    EXPECT_EQ(last_line(read_file(dir_ + ".console")), line);
+    const std::string report = read_file(dir_ + "/hake.bot");
+    EXPECT_EQ(report.back(), '\n');
+    EXPECT_EQ(last_line(report), line);
+    const std::vector<std::string> det = split_lines(read_file(dir_ + "/hake.det"));
+    ASSERT_GE(det.size(), 3u);
+    EXPECT_EQ(det.back(), line);
+    // Every row before it is whole: the trial number, then loss, MSY, Bmsy, B/Bmsy, F/Fmsy, B1/K,
+    // K and q, numbered 1, 2, 3, ...
+    for (std::size_t row = 1; row + 1 < det.size(); ++row) {
+      const std::vector<std::string> f = fields_of(det[row]);
+      ASSERT_EQ(f.size(), 9u) << det[row];
+      EXPECT_EQ(f[0], std::to_string(row));
+    }
+    EXPECT_FALSE(fs::exists(dir_ + "/hake.bio"));
+    expect_no_temporary_file();
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+  }
+}
+
+// A generalized BIO file of 1000 trials made from the five of the fixture, projected 200 years
+// with a varying MSY: enough work to be interrupted in.
+std::string thousand_trial_bio() {
+  const std::vector<std::string> lines =
+      split_lines(read_file(std::string(TAVEN_TEST_DATA) + "/tavenp/generalized.bio"));
+  std::string text = lines[0] + "\n1000  G\n" + lines[2] + "\n" + lines[3] + "\n";
+  for (int t = 0; t < 1000; ++t) text += lines[4 + 2 * (t % 5)] + "\n" + lines[5 + 2 * (t % 5)] + "\n";
+  return text;
+}
+
+const std::string long_projection = "TAVENP-V4\n'Interrupted'\nbig.bio\n0.3\nBC 1\n0\n0 1 1\n2024\nx200 0.8 FMSY\n%\n";
+
+// Interrupted while it projects: no report is begun, an earlier one stays, nothing else appears.
+TEST_F(InterruptedRun, ProjectionStopsBeforeItsReport) {
+  write("big.bio", thousand_trial_bio());
+  write("run.ctl", long_projection);
+  write("run.prj", "an earlier report\n");
+  const pid_t pid = start(TAVENP_EXE, {"run.ctl"});
+  ASSERT_GT(pid, 0);
+  const bool working = wait_until(pid, [&] { return read_file(dir_ + ".console").find("Working") != std::string::npos; });
+  kill(pid, SIGINT);
+  const int status = finish(pid);
+  ASSERT_TRUE(working) << read_file(dir_ + ".console");
+  EXPECT_EQ(status, 130);
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGINT"));
+  EXPECT_EQ(read_file(dir_ + "/run.prj"), "an earlier report\n");
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj"}));
+}
+
+// Interrupted while it writes its files: the trajectory file is a pipe that the test reads only
+// after the signal, so the run is certainly part-way through its outputs then. The report ends
+// with the interruption line; the R data file, written after it, never appears.
+TEST_F(InterruptedRun, ProjectionStopsWhileWritingItsFiles) {
+  write("big.bio", thousand_trial_bio());
+  write("run.ctl", long_projection);
+  ASSERT_EQ(mkfifo((dir_ + "/run.prb").c_str(), 0600), 0);
+  const pid_t pid = start(TAVENP_EXE, {"run.ctl"});
+  ASSERT_GT(pid, 0);
+  // The open blocks until a reader comes; the writes then fill the pipe and wait.
+  const int fifo = open((dir_ + "/run.prb").c_str(), O_RDONLY);
+  ASSERT_GE(fifo, 0);
+  char buffer[65536];
+  ASSERT_GT(read(fifo, buffer, sizeof buffer), 0);
+  kill(pid, SIGINT);
+  while (read(fifo, buffer, sizeof buffer) > 0) {
+  }
+  close(fifo);
+  const int status = finish(pid);
+  EXPECT_EQ(status, 130);
+  const std::string report = read_file(dir_ + "/run.prj");
+  EXPECT_TRUE(report.starts_with("Results from TAVENP.EXE")) << report.substr(0, 200);
+  EXPECT_EQ(last_line(report), interruption_line("SIGINT"));
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj", "run.prb"}));
+}
+
+// A signal while the overwrite question waits on a terminal-like input (a pipe nobody writes to)
+// stops the run there: the earlier report stays as it was.
+TEST_F(InterruptedRun, QuestionWaitingForItsAnswer) {
+  write("big.bio", thousand_trial_bio());
+  write("run.ctl", long_projection);
+  write("run.prj", "an earlier report\n");
+  ASSERT_EQ(mkfifo((dir_ + "/answers").c_str(), 0600), 0);
+  // Held open for writing, so the program's input neither ends nor brings an answer.
+  const int answers = open((dir_ + "/answers").c_str(), O_RDWR);
+  ASSERT_GE(answers, 0);
+  const pid_t pid = start(TAVENP_EXE, {"run.ctl"}, dir_ + "/answers");
+  ASSERT_GT(pid, 0);
+  const bool asking = wait_until(pid, [&] { return read_file(dir_ + ".console").find("Overwrite?") != std::string::npos; });
+  kill(pid, SIGTERM);
+  const int status = finish(pid);
+  close(answers);
+  ASSERT_TRUE(asking) << read_file(dir_ + ".console");
+  EXPECT_EQ(status, 143);
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGTERM"));
+  EXPECT_EQ(read_file(dir_ + "/run.prj"), "an earlier report\n");
+}
+
+}  // namespace
