@@ -119,7 +119,11 @@ TEST_F(Tavenp, BrokenControlFiles) {
       {"blank projection line", control(settings, "\n%\n"),
        " Input error on line  9 of control file - projected yield or effort.\n"},
       {"no end line", control(settings, "1 FMSY\n# the end is missing\n"),
-       " Input error on line  9 of control file - projected yield or effort.\n"},
+       " Input error at end of control file - projected yield or effort.\n"
+       "NOTE:  The file ends after line 10 without the \"%\" line that ends the projected years.\n"},
+      {"no end line after a repeat line", control(settings, "x5 1.0 FMSY\n"),
+       " Input error at end of control file - projected yield or effort.\n"
+       "NOTE:  The file ends after line 9 without the \"%\" line that ends the projected years.\n"},
       {"repeat line", control(settings, "x3 high FMSY\n%\n"),
        "Input error, line 9 of control file - repeat line (count, value, type).\n"},
       {"201 years", control(settings, "x200 1 FMSY\n1 MSY\n%\n"),
@@ -129,6 +133,11 @@ TEST_F(Tavenp, BrokenControlFiles) {
       // An invalid type is reported while reading; the projection stops on it.
       {"invalid type", control(settings, "1 FMSY\n20 YLD\n%\n"),
        " Input error on line 10 of control file - projected yield or effort.\n"
+       "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n"
+       "Working...\n FATAL: Bad value of PTYPE in PRODUCL.\n Value isYLD \n"},
+      // The message names the line of the file, after a comment and a repeat line.
+      {"invalid type after a repeat line", control(settings, "# targets\nx3 1.0 FMSY\n20 YLD\n%\n"),
+       " Input error on line 11 of control file - projected yield or effort.\n"
        "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n"
        "Working...\n FATAL: Bad value of PTYPE in PRODUCL.\n Value isYLD \n"},
   };
