@@ -186,6 +186,9 @@ TEST_F(Tavenp, BrokenBioFiles) {
   const std::string yrel = "1 YREL\n%\n";
   std::string bad_value = good;
   bad_value.replace(bad_value.find("7.70000000E+02"), 14, "7.70000000F+02");
+  // Trial 2's F of 1998 is finite but huge: its F/Fmsy, and the means, overflow.
+  std::string huge_f = good;
+  huge_f.replace(huge_f.find("1.10000000E-01"), 14, "1.0000000E+308");
   const std::vector<broken> cases = {
       {"empty", "", "%\n", " Error reading line 1 of BIO file.\n"},
       {"no line 2", title, "%\n", " Error reading line 2 of BIO file.\n"},
@@ -223,6 +226,10 @@ TEST_F(Tavenp, BrokenBioFiles) {
        " Error reading BIO file, trial 5, Bmsy and biomass: unreadable value on line 13.\n"},
       {"file ends in a trial", good.substr(0, good.rfind("  2.10000000E-01")), "%\n",
        " Error reading BIO file, trial 6, Fmsy and F: the file ends before the record is complete.\n"},
+      {"huge F", huge_f, "x2 1.0 FMSY\n%\n",
+       "Working..................\n"
+       " FATAL: The bootstrap statistics of F/Fmsy in 1998 reach a bias of Infinity.\n"
+       " NOTE:  The trials' values in the BIO file are too large for these statistics.\n"},
   };
   for (const broken& c : cases) {
     SCOPED_TRACE(c.what);
