@@ -64,15 +64,25 @@ void text_file::open(const std::string& path, open_mode mode) {
       break;
     case open_mode::append_whole:
       pending_.clear();
-      created_ = false;
-      fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0)
-        created_ = true;
-      else if (errno == EEXIST)
-        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      if (fd_ < 0) fail("open");
+      header_size_ = 0;
+      open_append_target();
       break;
   }
+}
+
+void text_file::open_append_target() {
+  created_ = false;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd_ >= 0)
+    created_ = true;
+  else if (errno == EEXIST)
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd_ < 0) fail("open");
+}
+
+void text_file::mark_header() {
+  if (line_is_open()) end_line();
+  header_size_ = pending_.size();
 }
 
 void text_file::open_temporary() {
@@ -175,13 +185,37 @@ void text_file::finish_whole() {
   temporary_slot_ = -1;
 }
 
-void text_file::append_pending() {
-  // Another run appending to the same file waits for this one: the old length stays true.
-  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+void text_file::lock_append_target() {
+  for (int attempt = 1;; ++attempt) {
+    // Another run appending to the same file waits for this one: the old length stays true.
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // The file may have gone while this run waited (a run whose append failed removes the file it
+    // created): what is written must go to the file that has the name now.
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) != 0) return;  // the append itself reports the failure
+    if (::stat(path_.c_str(), &named) == 0) {
+      if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return;
+    } else if (errno != ENOENT) {
+      return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    if (attempt == 100) {
+      errno = ENOENT;
+      fail("write");
+    }
+    open_append_target();
   }
+}
+
+void text_file::append_pending() {
+  lock_append_target();
   struct stat before {};
   if (::fstat(fd_, &before) != 0) fail("write");
-  std::size_t done = 0;
+  // The header goes only into an empty file. Decided here, under the lock, so that of two runs
+  // that create the file at the same moment only the first to append writes it.
+  std::size_t done = before.st_size > 0 ? header_size_ : 0;
   int err = 0;
   while (done < pending_.size()) {
     const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);

@@ -20,7 +20,9 @@
 //   - append_whole: for a line added to a shared file (the summary file). The lines are held in
 //     memory and appended at close in one write, under an exclusive lock of the file; a write
 //     that fails or is cut short cuts the file back to its old length, so no partial line stays
-//     for later lines to join onto (a file that this append created is removed again).
+//     for later lines to join onto (a file that this append created is removed again). Lines
+//     marked as the file's header (mark_header) are written only when the file is empty once the
+//     lock is held. A file removed while the append waited for the lock is created again.
 #pragma once
 
 #include <cstdio>
@@ -51,6 +53,11 @@ class text_file final : public line_builder {
   // file is not open.
   void close();
 
+  // append_whole: the lines written since the open are the file's header; close writes them only
+  // when the file is empty once its lock is held, so that of two runs creating the file at the
+  // same moment only one writes the header. An open line is ended first.
+  void mark_header();
+
   // Drops a replace_whole or append_whole file without putting it in place (the old contents
   // stay); closes a file of the other modes as the destructor does. Never stops the program.
   void abandon();
@@ -62,6 +69,8 @@ class text_file final : public line_builder {
   [[noreturn]] void fail(const char* action);
   void open_temporary();
   void finish_whole();
+  void open_append_target();
+  void lock_append_target();
   void append_pending();
   void drop_temporary();
 
@@ -73,6 +82,7 @@ class text_file final : public line_builder {
   std::string temporary_;  // replace_whole: the temporary file, empty when there is none
   int temporary_slot_ = -1;  // its entry in the registry of interrupt.hpp, -1 when none
   std::string pending_;    // append_whole: the lines held until close
+  std::size_t header_size_ = 0;  // append_whole: the header's characters at the start of pending_
   bool created_ = false;   // append_whole: the file did not exist before this open
 };
 

@@ -246,6 +246,51 @@ TEST_F(WholeFile, AppendedTextArrivesInOnePiece) {
   EXPECT_EQ(read(path("new.sum")), "");
 }
 
+// A header goes only into a file that is empty once the append holds the file's lock: of two
+// appends that both found no file when they opened it, one writes the header; an existing empty
+// file gets it, a file with lines does not.
+TEST_F(WholeFile, HeaderOnlyIntoAnEmptyFile) {
+  const std::string p = path("taven.sum");
+  text_file first, second;
+  first.open(p, text_file::open_mode::append_whole);
+  second.open(p, text_file::open_mode::append_whole);
+  for (text_file* f : {&first, &second}) {
+    f->a("header").end_line();
+    f->a("second header line");
+    f->mark_header();
+  }
+  first.a("line 1").end_line();
+  second.a("line 2").end_line();
+  second.close();
+  first.close();
+  EXPECT_EQ(read(p), "header\nsecond header line\nline 2\nline 1\n");
+
+  const std::string empty = path("empty.sum");
+  write(empty, "");
+  text_file f;
+  f.open(empty, text_file::open_mode::append_whole);
+  f.a("header").end_line();
+  f.mark_header();
+  f.a("line").end_line();
+  f.close();
+  EXPECT_EQ(read(empty), "header\nline\n");
+}
+
+// A file removed while an append waited for it (a run whose append failed removes the file it
+// created) is created again, with the header: the line does not vanish with the removed file.
+TEST_F(WholeFile, FileRemovedBeforeTheAppendIsCreatedAgain) {
+  const std::string p = path("taven.sum");
+  write(p, "old header\nold line\n");
+  text_file f;
+  f.open(p, text_file::open_mode::append_whole);
+  f.a("header").end_line();
+  f.mark_header();
+  f.a("line").end_line();
+  fs::remove(p);
+  f.close();
+  EXPECT_EQ(read(p), "header\nline\n");
+}
+
 // A disk that fills part-way (a file-size limit stands for it): the old file stays whole and no
 // temporary file is left; an append that does not fit leaves the file at its old length.
 TEST_F(WholeFile, FullDiskPartWayLeavesTheOldFile) {

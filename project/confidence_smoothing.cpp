@@ -9,6 +9,10 @@ namespace {
 
 constexpr double eps = std::numeric_limits<double>::epsilon();
 
+// A year whose estimate is 0 (below eps in magnitude, such as the F of a year without fishing) has
+// no limits relative to its estimate.
+bool has_relative_limits(double estimate) { return !(std::fabs(estimate) < eps); }
+
 // One pair of limits (rows `lower` and `lower` + 1) of columns 3..ndata - 1.
 void smooth_limit_pair(stats_table& S, int ndata, int lower) {
   const int upper = lower + 1;
@@ -16,7 +20,7 @@ void smooth_limit_pair(stats_table& S, int ndata, int lower) {
   double rel_lower[max_total_years + 1];
   double rel_upper[max_total_years + 1];
   for (int j = 1; j <= ndata; ++j) {
-    if (std::fabs(S[j][1]) < eps) {
+    if (!has_relative_limits(S[j][1])) {
       rel_lower[j] = 0.0;
       rel_upper[j] = 0.0;
     } else {
@@ -26,6 +30,10 @@ void smooth_limit_pair(stats_table& S, int ndata, int lower) {
   }
   for (int j = 3; j <= ndata - 1; ++j) {
     if (!(std::fabs(S[j][1]) > eps)) continue;
+    // A year is compared only with two years that have relative limits: a year of estimate 0 in
+    // their place would pull the mean towards 0 and could put an upper limit at 0, below the
+    // lower limit and the estimate.
+    if (!has_relative_limits(S[j - 2][1]) || !has_relative_limits(S[j - 1][1])) continue;
     const double a = (rel_lower[j - 2] + rel_lower[j - 1]) / 2.0;
     if (rel_lower[j] < 0.5 * a) S[j][lower] = a * S[j][1];
     const double b = (rel_upper[j - 2] + rel_upper[j - 1]) / 2.0;

@@ -55,37 +55,45 @@ void expect_columns(const stats_table& S, const std::vector<limits>& expected) {
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Relative limits (limit / estimate) of the plain years: 80 % 0.75 and 1.25, 50 % 0.875 and 1.125.
-// All values are exact in binary, so the limits "exactly at" the thresholds are exact.
+// All values are exact in binary, so the limits "exactly at" the thresholds are exact. A year
+// whose estimate is 0 (a year without fishing in an F table) has no relative limits: the two years
+// after it keep their limits, where a comparison with relative limits of 0 would put an upper limit
+// at 0, below the estimate and the lower limit.
 TEST(ConfidenceSmoothing, OutliersOfDataYearsAreBroughtToTheMeanOfTheTwoYearsBefore) {
   const limits plain{16, 12, 20, 14, 18};
   const std::vector<limits> before = {
       plain,                        // 1: never changed
       plain,                        // 2: never changed
       {16, 6, 30, 7, 27},           // 3: every limit exactly at 0.5 or 1.5 times the mean: left alone
-      {0, -5, 50, -1, 40},          // 4: estimate 0: never changed, its relative limits count as 0
-      {16, 1, 40, 14, 18},          // 5: 80 % outliers against (0.375 + 0) / 2 and (1.875 + 0) / 2
-      {16, 0.125, 32, 14, 18},      // 6: second outlier in a row, against year 5 as it was read
-      plain,                        // 7: within the limits of years 5 and 6
-      {16, nan, 20, 1, 18},         // 8: a NaN limit stays; a 50 % lower outlier
-      {16, 0.1, 1000, 0.1, 1000},   // 9 = ndata: never changed
-      {16, 0.1, 1000, 0.1, 1000},   // 10: projected: never changed
+      {16, 1, 40, 14, 18},          // 4: 80 % outliers against (0.75 + 0.375) / 2 and (1.25 + 1.875) / 2
+      {16, 0.125, 32, 14, 18},      // 5: second outlier in a row, against year 4 as it was read
+      {0, -5, 50, -1, 40},          // 6: estimate 0: never changed, no relative limits
+      {1e-17, 1, 40, 1, 40},        // 7: estimate below eps: the same
+      {0.1, 0.105, 0.2, 0.1, 0.15}, // 8: after two years without relative limits: left alone
+      {16, 1, 40, 1, 40},           // 9: outliers, but year 7 has no relative limits: left alone
+      {16, nan, 20, 1, 18},         // 10: against years 8 and 9 again; a NaN limit stays
+      {16, 0.1, 1000, 0.1, 1000},   // 11 = ndata: never changed
+      {16, 0.1, 1000, 0.1, 1000},   // 12: projected: never changed
   };
   const std::vector<limits> after = {
       plain,
       plain,
       {16, 6, 30, 7, 27},
+      {16, 0.5625 * 16, 1.5625 * 16, 14, 18},
+      // From year 4's unsmoothed 0.0625: (0.375 + 0.0625) / 2; the upper limit 2 is within 1.5
+      // times (1.875 + 2.5) / 2.
+      {16, 0.21875 * 16, 32, 14, 18},
       {0, -5, 50, -1, 40},
-      {16, 0.1875 * 16, 0.9375 * 16, 14, 18},
-      // From year 5's unsmoothed 0.0625 and 2.5: (0 + 0.0625) / 2 and (0 + 2.5) / 2. The 50 % upper
-      // limit 1.125 is above 1.5 times (0 + 1.125) / 2 once the zero year is one of the two.
-      {16, 0.03125 * 16, 1.25 * 16, 14, 0.5625 * 16},
-      plain,
-      {16, nan, 20, 0.875 * 16, 18},
+      {1e-17, 1, 40, 1, 40},
+      {0.1, 0.105, 0.2, 0.1, 0.15},
+      {16, 1, 40, 1, 40},
+      // The 50 % lower limit against (1 + 0.0625) / 2, the relative limits of years 8 and 9.
+      {16, nan, 20, 0.53125 * 16, 18},
       {16, 0.1, 1000, 0.1, 1000},
       {16, 0.1, 1000, 0.1, 1000},
   };
   auto table = make_table(before);
-  smooth_confidence_limits(table->S, 9);
+  smooth_confidence_limits(table->S, 11);
   expect_columns(table->S, after);
 }
 

@@ -53,14 +53,17 @@ void set_path(fixed_text<path_length>& field, std::string_view name, std::string
   fatal_stop(" TAVENP input error: number of projected years exceeds " + std::to_string(max_proj_years));
 }
 
-// Appends `count` projected years with one value and type; more than 200 in all are refused at
-// once (the count may be huge: nothing is added before the check).
-void append_years(projection_controls& c, std::int64_t count, double value, const fixed_text<4>& type) {
+// Appends `count` projected years with one value and type, written on line `line` of the file
+// (kept in year_line); more than 200 in all are refused at once (the count may be huge: nothing
+// is added before the check).
+void append_years(projection_controls& c, long (&year_line)[max_proj_years + 1], std::int64_t count, double value,
+                  const fixed_text<4>& type, long line) {
   if (count > max_proj_years - c.nproj) too_many_years();
   for (std::int64_t k = 0; k < count; ++k) {
     ++c.nproj;
     c.proj_value[c.nproj] = value;
     c.ptype[c.nproj] = type;
+    year_line[c.nproj] = line;
   }
 }
 
@@ -69,12 +72,17 @@ bool valid_target_type(const fixed_text<4>& type) {
 }
 
 // Reads the projection lines up to and including the "%" line into nproj, proj_value and ptype.
+// Messages name the line of the file that a year was written on: repeat lines, comments and lines
+// 1 to 8 continued onto further lines put years on other lines than year + 8.
 void read_projection_lines(tavenp_run& run, free_form_reader& in) {
   projection_controls& c = run.controls;
+  long year_line[max_proj_years + 1] = {};
   c.nproj = 0;
   while (true) {
     std::string_view line;
-    if (!in.read_line(line, text_line_length)) fatal_stop(projection_line_error(c.nproj + 8));
+    if (!in.read_line(line, text_line_length)) {
+      fatal_stop(control_file_end_error(in.line_number(), " without the \"%\" line that ends the projected years"));
+    }
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     const char kind = line.empty() ? ' ' : line.front();
     if (kind == '#') continue;
@@ -88,36 +96,43 @@ void read_projection_lines(tavenp_run& run, free_form_reader& in) {
         fatal_stop("Input error, line " + std::to_string(in.line_number()) +
                    " of control file - repeat line (count, value, type).");
       }
-      check_projected_value(value, static_cast<int>(in.line_number()));
-      if (count >= 1) append_years(c, count, static_cast<double>(value), type);
+      check_projected_value(value, in.line_number());
+      if (count >= 1) append_years(c, year_line, count, static_cast<double>(value), type, in.line_number());
       continue;
     }
     double value = 0.0;
     fixed_text<4> type;
-    if (!read_from_text(line, value, type)) fatal_stop(projection_line_error(c.nproj + 1 + 8));
-    check_projected_value(value, static_cast<int>(in.line_number()));
-    append_years(c, 1, value, type);
+    if (!read_from_text(line, value, type)) fatal_stop(projection_line_error(in.line_number()));
+    check_projected_value(value, in.line_number());
+    append_years(c, year_line, 1, value, type, in.line_number());
   }
 
-  // Invalid types are reported here; the projection stops on them.
+  // Invalid types are reported here, once for each line that holds one; the projection stops on
+  // them.
   c.yrel_used = 0;
   for (int i = 1; i <= c.nproj; ++i) {
     if (c.ptype[i] == "YREL") c.yrel_used = 1;
     if (valid_target_type(c.ptype[i])) continue;
-    run.con.a(projection_line_error(i + 8)).end_line();
+    if (i > 1 && year_line[i] == year_line[i - 1]) continue;  // the years of one repeat line
+    run.con.a(projection_line_error(year_line[i])).end_line();
     run.con.a("Data type must be one of (YABS, YREL, MSY, FREL, FMSY).").end_line();
   }
 }
 
 }  // namespace
 
-std::string projection_line_error(int n) {
+std::string projection_line_error(long n) {
   line_builder line;
   line.a(" Input error on line ").i(n, n < 100 ? 2 : 0).a(" of control file - projected yield or effort.");
   return std::string(line.open_text());
 }
 
-void check_projected_value(double value, int line) {
+std::string control_file_end_error(long last_line, std::string_view missing) {
+  return " Input error at end of control file - projected yield or effort.\nNOTE:  The file ends after line " +
+         std::to_string(last_line) + std::string(missing) + ".";
+}
+
+void check_projected_value(double value, long line) {
   if (value >= 0.0 && value < std::numeric_limits<double>::infinity()) return;
   fatal_stop(projection_line_error(line) + "\nNOTE:  The value " + shortest_real(value) +
              " is not a number of 0 or more.");

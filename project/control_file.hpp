@@ -25,8 +25,9 @@ void read_control_file(tavenp_run& run);
 
 // Reads lines 2 to the "%" line of the tagged layout from `in` (positioned after line 1): checks
 // that the BIO file exists and asks before an existing report is replaced (an answer starting
-// with "N" or "n" stops the run). Invalid target types are reported and the reading goes on; the
-// projection stops on them later.
+// with "N" or "n" stops the run). Invalid target types are reported, with the line of the file
+// that holds them, and the reading goes on; the projection stops on them later. A file that ends
+// before the "%" line stops the run with control_file_end_error.
 void read_control_v4(tavenp_run& run, free_form_reader& in);
 
 // The untagged older layout (control_v3.cpp), with `in` rewound to line 1: title, BIO file, a
@@ -38,14 +39,19 @@ void read_control_v3(tavenp_run& run, free_form_reader& in);
 
 // Steps both layouts share.
 
-// " Input error on line N of control file - projected yield or effort.", N right-aligned in at
-// least two columns.
-std::string projection_line_error(int n);
+// " Input error on line N of control file - projected yield or effort.", N (the line of the
+// file) right-aligned in at least two columns.
+std::string projection_line_error(long n);
 
-// Stops, with the line's error and the value, on a projected target value that is not a number of
-// 0 or more (a negative yield or F, infinity, NaN): the projection of such a target has no meaning
-// and runs the stock to values that are not numbers.
-void check_projected_value(double value, int line);
+// The error of a control file that ends before its projected years do: the line
+// " Input error at end of control file - projected yield or effort." and the note
+// "NOTE:  The file ends after line <last_line><missing>.", `missing` telling what is not there.
+std::string control_file_end_error(long last_line, std::string_view missing);
+
+// Stops, with the error of line `line` and the value, on a projected target value that is not a
+// number of 0 or more (a negative yield or F, infinity, NaN): the projection of such a target has
+// no meaning and runs the stock to values that are not numbers.
+void check_projected_value(double value, long line);
 
 // Sets bio_file_name from the name read (trailing blanks removed; a name without a folder lies in
 // the control file's folder; longer than 512 characters is refused) and bio_short_name; a file

@@ -195,19 +195,45 @@ TEST_F(control_fixture, TargetValuesOfZeroOrMore) {
   }
 }
 
-// Types are checked as written: an invalid one is reported with the year's line (year + 8) and the
-// reading goes on.
-TEST_F(control_fixture, InvalidTypesAreReportedAndReadingGoesOn) {
-  const auto run = read(head + "0\nBC 0\n0\n0 0 0\n1\n# types\nx9 1 FMSY\n1 yabs\n2 YLD\n3 YREL\n%\n");
-  EXPECT_EQ(run->controls.nproj, 12);
-  EXPECT_EQ(run->controls.yrel_used, 1);
-  EXPECT_EQ(con.output(),
-            "NOTE: Reading control file (run.ctl)....\n"
-            "NOTE: Control file is TAVENP v.4 format.\n"
-            " Input error on line 18 of control file - projected yield or effort.\n"
-            "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n"
-            " Input error on line 19 of control file - projected yield or effort.\n"
-            "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n");
+// Types are checked as written: an invalid one is reported with the line of the file that holds
+// it (once for a repeat line), whatever comments, repeat lines and settings continued onto further
+// lines stand before it, and the reading goes on.
+TEST_F(control_fixture, InvalidTypesAreReportedWithTheirLineAndReadingGoesOn) {
+  const std::string years = "# types\nx9 1 FMSY\n1 yabs\n# between\nx2 2 YLD\n3 YREL\n%\n";
+  const struct {
+    const char* what;
+    std::string settings;  // lines 4 to 8
+    int first, second;     // the lines of the two invalid types
+  } cases[] = {
+      {"one setting a line", "0\nBC 0\n0\n0 0 0\n1\n", 11, 13},
+      // The switches run onto a second line and a blank line stands before the seed.
+      {"continued settings", "0\nBC 0\n0\n0 0\n0\n\n1\n", 13, 15},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::size_t earlier = con.output().size();
+    const auto run = read(head + k.settings + years);
+    EXPECT_EQ(run->controls.nproj, 13);
+    EXPECT_EQ(run->controls.yrel_used, 1);
+    EXPECT_EQ(con.output().substr(earlier), "NOTE: Reading control file (run.ctl)....\n"
+                            "NOTE: Control file is TAVENP v.4 format.\n" +
+                                projection_line_error(k.first) + "\n" +
+                                "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n" +
+                                projection_line_error(k.second) + "\n" +
+                                "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n");
+  }
+  EXPECT_EQ(projection_line_error(9), " Input error on line  9 of control file - projected yield or effort.");
+  EXPECT_EQ(projection_line_error(123), " Input error on line 123 of control file - projected yield or effort.");
+}
+
+// A line that cannot be read names its own line; a file that ends before the "%" line says so.
+TEST_F(control_fixture, UnreadableLinesAndAMissingEnd) {
+  const std::string settings = head + "0\nBC 0\n0\n0 0 0\n1\n";
+  EXPECT_EQ(stop_message([&] { read(settings + "x3 1 FMSY\n# next\nmuch YABS\n%\n"); }),
+            " Input error on line 11 of control file - projected yield or effort.");
+  EXPECT_EQ(stop_message([&] { read(settings + "x5 1.0 FMSY\n"); }),
+            " Input error at end of control file - projected yield or effort.\n"
+            "NOTE:  The file ends after line 9 without the \"%\" line that ends the projected years.");
 }
 
 }  // namespace

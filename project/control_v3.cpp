@@ -48,7 +48,9 @@ void read_interval_line(tavenp_run& run, free_form_reader& in) {
   c.ci_smooth = smooth != 0 ? 1 : 0;
 }
 
-// Line 6 and the projected years after it.
+// Line 6 and the projected years after it. A year is read free-form: blank lines before it are
+// passed over and a line with fewer values continues on the next, so messages name the line of
+// the file the reader was on, not year + 6.
 void read_projected_years(projection_controls& c, free_form_reader& in) {
   std::int32_t nproj = 0;
   if (!in.read(nproj)) fatal_stop("Input error, line 6 of control file - number of projected years.");
@@ -59,8 +61,13 @@ void read_projected_years(projection_controls& c, free_form_reader& in) {
   c.nproj = nproj;
   for (int i = 1; i <= c.nproj; ++i) {
     fixed_text<4> type;
-    if (!in.read(c.proj_value[i], type)) fatal_stop(projection_line_error(i + 6));
-    check_projected_value(c.proj_value[i], i + 6);
+    const read_status status = in.read(c.proj_value[i], type);
+    if (status.failure == read_failure::end_of_file) {
+      fatal_stop(control_file_end_error(status.line, ", before the value and type of projected year " +
+                                                         std::to_string(i) + " of " + std::to_string(c.nproj)));
+    }
+    if (!status) fatal_stop(projection_line_error(status.line));
+    check_projected_value(c.proj_value[i], in.line_number());
     to_upper_case(type);
     if (type == "Y") {
       c.ptype[i] = "YABS";

@@ -137,11 +137,19 @@ TEST_F(older_layout, OneMessagePerBrokenLine) {
       {"negative count", head + "-1\n", "TAVENP input error: number of projected years may not be < 0."},
       {"year unreadable", head + "2\n1000 Y\nlots F\n",
        " Input error on line  8 of control file - projected yield or effort."},
-      {"file ends", head + "3\n1000 Y\n", " Input error on line  8 of control file - projected yield or effort."},
+      // Blank lines before a year are passed over: the message names the line of the file.
+      {"year unreadable after blank lines", head + "2\n1000 Y\n\n\nlots F\n",
+       " Input error on line 10 of control file - projected yield or effort."},
+      {"file ends", head + "3\n1000 Y\n",
+       " Input error at end of control file - projected yield or effort.\n"
+       "NOTE:  The file ends after line 7, before the value and type of projected year 2 of 3."},
       {"type written out", head + "1\n1000 YABS\n", "Input error:   data type must be \"Y\" or \"F\"."},
       {"other type", head + "2\n1 F\n1000 X\n", "Input error:   data type must be \"Y\" or \"F\"."},
       {"negative yield", head + "2\n1 F\n-1e308 Y\n",
        " Input error on line  8 of control file - projected yield or effort.\nNOTE:  The value -1E+308 is not a number of 0 or more."},
+      {"negative yield after a blank line", head + "2\n1 F\n\n-1 Y\n",
+       " Input error on line  9 of control file - projected yield or effort.\n"
+       "NOTE:  The value -1.0 is not a number of 0 or more."},
   };
   for (const broken& b : cases) {
     SCOPED_TRACE(b.what);

@@ -40,6 +40,7 @@ void projection_main(tavenp_run& run) {
       smooth_confidence_limits(*table, tables.ndata);
     }
   }
+  check_year_statistics(run);
   con.a("...").end_line();
 
   write_projection_report(run);

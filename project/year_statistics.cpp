@@ -1,8 +1,11 @@
 #include "project/year_statistics.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "common/bootstrap_summary.hpp"
+#include "common/line_builder.hpp"
+#include "common/stop.hpp"
 
 namespace taven {
 
@@ -48,6 +51,50 @@ void compute_year_statistics(tavenp_run& run) {
   fill_table(run, tables.ffmsy_stats, ndata + nproj - 1, true,
              [&](int t, int j) { return tables.fmort[t][j] / (tables.fmsy[t] + 1e-30); });
   fill_table(run, tables.f_stats, ndata + nproj - 1, true, [&](int t, int j) { return tables.fmort[t][j]; });
+}
+
+void check_year_statistics(const tavenp_run& run) {
+  const trial_tables& tables = run.tables;
+  const int nproj = run.controls.nproj;
+  const int ndata = tables.ndata;
+  // The tables in the order they are computed; `first_year` is the index in `year` of column 1.
+  struct table_check {
+    const char* name;
+    const stats_table* stats;
+    int columns;
+    int first_year;
+  };
+  const table_check checks[] = {
+      {"yield", &tables.yield_stats, tables.yield_stats_done == 1 ? nproj : 0, ndata},
+      {"B/Bmsy", &tables.bbmsy_stats, ndata + nproj, 1},
+      {"biomass", &tables.b_stats, ndata + nproj, 1},
+      {"F/Fmsy", &tables.ffmsy_stats, ndata + nproj - 1, 1},
+      {"F", &tables.f_stats, ndata + nproj - 1, 1},
+  };
+  static const char* const statistic[10] = {
+      "",
+      "an estimate",
+      "a bias",
+      "a relative bias",
+      "an 80% lower limit",
+      "an 80% upper limit",
+      "a 50% lower limit",
+      "a 50% upper limit",
+      "an inter-quartile range",
+      "a relative inter-quartile range",
+  };
+  for (const table_check& check : checks) {
+    for (int j = 1; j <= check.columns; ++j) {
+      for (int row = 1; row <= 9; ++row) {
+        const double s = (*check.stats)[j][row];
+        if (std::isfinite(s)) continue;
+        fatal_stop(std::string(" FATAL: The bootstrap statistics of ") + check.name + " in " +
+                   std::to_string(tables.year[check.first_year + j - 1]) + " reach " + statistic[row] + " of " +
+                   shortest_real(s) +
+                   ".\n NOTE:  The trials' values in the BIO file are too large for these statistics.");
+      }
+    }
+  }
 }
 
 }  // namespace taven

@@ -15,4 +15,13 @@ namespace taven {
 // The intervals are the 80 % and 50 % intervals of the control file's ci_type ("BC" or "PC").
 void compute_year_statistics(tavenp_run& run);
 
+// Stops the run when a statistic of the five tables (the yield table only when it was computed)
+// is not finite: trial values that are finite but huge (an F or a biomass of 1e308 in the BIO
+// file) overflow the means, the ratios to Bmsy and Fmsy or the relative bias. The message
+// names the first such statistic, its table and its year (the year the report shows it under):
+// " FATAL: The bootstrap statistics of <table> in <year> reach <statistic> of <value>." and
+// " NOTE:  The trials' values in the BIO file are too large for these statistics." Called after
+// the statistics and their smoothing, before any output file is written.
+void check_year_statistics(const tavenp_run& run);
+
 }  // namespace taven

@@ -174,5 +174,53 @@ TEST(YearStatistics, TinyValuesZeroBmsyAndYieldTargetsOnly) {
   EXPECT_EQ(quiet.output(), std::string(4 * 3, '.'));
 }
 
+// Finite trial values too large for the statistics (an F of 1e308 in the BIO file, a biomass
+// near the largest double in most trials, huge yields) overflow them: the run stops with the
+// table, the year the report shows the column under and the statistic, before any output. The
+// first statistic in the order of computing is named.
+TEST(YearStatistics, StatisticsThatAreNotFiniteStopTheRun) {
+  const std::string note = "\n NOTE:  The trials' values in the BIO file are too large for these statistics.";
+  struct overflow_case {
+    const char* what;
+    void (*spoil)(trial_tables&);
+    std::string message;
+  };
+  const overflow_case cases[] = {
+      // F / Fmsy of 5e308 is Infinity, and so is the mean of the F table's relative bias.
+      {"one huge F", [](trial_tables& t) { t.fmort[3][2] = 1e308; },
+       " FATAL: The bootstrap statistics of F/Fmsy in 2002 reach a bias of Infinity."},
+      // The sum of the bootstrap biomasses of the first projected year overflows; B/Bmsy does not.
+      {"huge biomasses",
+       [](trial_tables& t) {
+         for (int k = 2; k <= 12; ++k) t.biomass[k][5] = 1e308;
+       },
+       " FATAL: The bootstrap statistics of biomass in 2005 reach a bias of Infinity."},
+      // Yield column 2 is the second projected year, 2005.
+      {"huge yields",
+       [](trial_tables& t) {
+         for (int k = 2; k <= 12; ++k) t.yield[k][2] = 1e308;
+       },
+       " FATAL: The bootstrap statistics of yield in 2005 reach a bias of Infinity."},
+      // Trial 1's F / Fmsy, the estimate, is Infinity.
+      {"huge F of trial 1", [](trial_tables& t) { t.fmort[1][1] = 1e308; },
+       " FATAL: The bootstrap statistics of F/Fmsy in 2001 reach an estimate of Infinity."},
+  };
+  for (const overflow_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_console con;
+    auto run = twelve_trials(con);
+    for (int j = 1; j <= 6; ++j) run->tables.year[j] = 2000 + j;
+    c.spoil(run->tables);
+    compute_year_statistics(*run);
+    EXPECT_EQ(projection_test::stop_message([&] { check_year_statistics(*run); }), c.message + note);
+  }
+  // Values near the top of the range whose statistics stay finite pass.
+  memory_console con;
+  auto run = twelve_trials(con);
+  run->tables.fmort[3][2] = 1e300;
+  compute_year_statistics(*run);
+  EXPECT_NO_THROW(check_year_statistics(*run));
+}
+
 }  // namespace
 }  // namespace taven

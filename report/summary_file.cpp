@@ -1,10 +1,9 @@
 #include "report/summary_file.hpp"
 
+#include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "common/run_clock.hpp"
 #include "common/text_file.hpp"
@@ -58,6 +57,16 @@ void write_block(text_file& out, const model_result& m) {
   }
 }
 
+// `name` with each control character (a line break, a tab) written as "?": the run's line stays
+// one line of blank-separated fields whatever the input file is called.
+std::string printable(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
+  }
+  return shown;
+}
+
 }  // namespace
 
 void append_summary(taven_run& run, int aborted) {
@@ -68,17 +77,18 @@ void append_summary(taven_run& run, int aborted) {
   const std::string_view model_text = aborted != 0 ? std::string_view("ABORTED ") : s.MODELTYPE.view();
 
   const std::string path(run.files.summary_name.trimmed());
-  std::error_code ec;
-  const bool existed = std::filesystem::exists(path, ec);
   text_file out;
   out.open(path, text_file::open_mode::append_whole);
-  if (!existed) write_header(out);
+  // Written only into an empty file, as decided under the file's lock when the line is appended:
+  // of two runs that create the file at the same moment, only one writes the header.
+  write_header(out);
+  out.mark_header();
 
   // Prefix: date, time, input file (right-aligned in 20 columns, or in full when longer), run
   // type, model text and the objective's three significant letters.
   out.i(now.day, 2, 2).x(1).a(month_abbreviation(now.month)).x(1);
   out.i(now.year, 4).x(1).i(now.hour, 2, 2).i(now.minute, 2, 2).x(1);
-  const std::string_view input_name = run.files.input_name.trimmed();
+  const std::string input_name = printable(run.files.input_name.trimmed());
   if (input_name.size() <= 20) {
     out.a(input_name, 20);
   } else {

@@ -1,9 +1,9 @@
 // The summary file: one line per run appended to the file `summary_name`, so that runs of many
 // input files can be compared in one table. The file gets a header line of 32 column labels
-// when a run creates it; every data line has 32 blank-separated fields in the same order: the
-// run's date, time, input file, run type, model type and objective, then the logistic model's
-// results, the second model's (generalized, Fox or DELMORA) results, the F-test probability and
-// the integration steps.
+// from the run that finds it empty; every data line has 32 blank-separated fields in the same
+// order: the run's date, time, input file, run type, model type and objective, then the logistic
+// model's results, the second model's (generalized, Fox or DELMORA) results, the F-test
+// probability and the integration steps.
 #pragma once
 
 #include "state/taven_run.hpp"
@@ -16,7 +16,8 @@ namespace taven {
 // Reads the run settings, `input_name`, `summary_name`, `nstep`, the two model results and the
 // run's date and time. The header and the line are appended in one write: a file that cannot be
 // opened or written stops the program and keeps its old length, so no partial line stays
-// (text_file's append_whole).
+// (text_file's append_whole). The header goes with the line only when the file is empty once its
+// lock is held. Control characters of the input name (a line break) are written as "?".
 void append_summary(taven_run& run, int aborted);
 
 }  // namespace taven

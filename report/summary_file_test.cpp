@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,31 @@ TEST(SummaryFile, LongInputNameIsWrittenInFull) {
   EXPECT_EQ(lines[1].substr(0, 17 + name.size()), "05 Mar 2006 1345 " + name);
   EXPECT_EQ(fields_of(lines[1]).size(), 32u);
   EXPECT_EQ(lines[1].size(), 301 + name.size() - 20);
+}
+
+// A control character in the input name (a line break above all) is written as "?": the run's
+// line stays one line of 32 fields. An empty summary file that exists gets the header.
+TEST(SummaryFile, ControlCharactersOfTheNameAndAnEmptyFile) {
+  fix_run_date();
+  temp_dir dir;
+  std::ofstream(dir.file("taven.sum")).close();
+  const struct {
+    const char* name;
+    const char* shown;
+  } names[] = {{"run\none.inp", "run?one.inp"}, {"tab\there\r.inp", "tab?here?.inp"}, {"\x1b\x7f.inp", "??.inp"}};
+  for (const auto& n : names) {
+    fit_run fit(dir);
+    fit.run->files.input_name = n.name;
+    append_summary(*fit.run, 0);
+  }
+  const auto lines = split_lines(read_file(dir.file("taven.sum")));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].find("day month year time inpfile"), 0u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(names[k].shown);
+    EXPECT_EQ(fields_of(lines[k + 1]).size(), 32u);
+    EXPECT_EQ(fields_of(lines[k + 1])[4], names[k].shown);
+  }
 }
 
 TEST(SummaryFile, SwitchOffWritesNothing) {

@@ -233,6 +233,55 @@ TEST_F(FaultRun, FullDiskLeavesThePreviousSideFilesWhole) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Runs that end at the same moment share the summary file: 30 pairs of runs, each pair started
+// together in a folder without a summary file, leave one header line and the two runs' lines,
+// each whole. An input name that holds a line break gives one line, the break written as "?".
+
+TEST_F(FaultRun, SummaryFileOfRunsThatEndTogether) {
+  const std::string input = edited("hake.inp", {{4, "10"}});
+  const int pairs = 30;
+  std::string script;
+  for (int k = 1; k <= pairs; ++k) {
+    const std::string pair = "pair" + std::to_string(k);
+    write(pair + "/a.inp", input);
+    write(pair + "/b.inp", input);
+    script += "cd " + shell_quoted(dir_ + "/" + pair) + " && { ";
+    for (const char* run : {"a", "b"}) {
+      script += "{ " + shell_quoted(TAVEN_EXE) + " " + run + ".inp </dev/null >" + run + ".console 2>&1; echo $? >" +
+                run + ".status; } & ";
+    }
+    script += "wait; }\n";
+  }
+  write("pairs.sh", script);
+  ASSERT_EQ(std::system(("SOURCE_DATE_EPOCH=0 bash " + shell_quoted(dir_ + "/pairs.sh")).c_str()), 0);
+  for (int k = 1; k <= pairs; ++k) {
+    const std::string pair = dir_ + "/pair" + std::to_string(k);
+    SCOPED_TRACE(pair);
+    EXPECT_EQ(read_file(pair + "/a.status") + read_file(pair + "/b.status"), "0\n0\n");
+    const std::vector<std::string> lines = split_lines(read_file(pair + "/taven.sum"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("day month year time inpfile", 0), 0u);
+    std::set<std::string> names;
+    for (int n = 1; n <= 2; ++n) {
+      const std::vector<std::string> f = fields_of(lines[static_cast<std::size_t>(n)]);
+      ASSERT_EQ(f.size(), 32u) << lines[static_cast<std::size_t>(n)];
+      names.insert(f[4]);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{pair + "/a.inp", pair + "/b.inp"}));
+  }
+
+  fs::remove_all(dir_);
+  fs::create_directory(dir_);
+  write("line\nbreak.inp", input);
+  ASSERT_EQ(run({"line\nbreak.inp"}).status, 0);
+  const std::vector<std::string> lines = split_lines(read_file(dir_ + "/taven.sum"));
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<std::string> f = fields_of(lines[1]);
+  ASSERT_EQ(f.size(), 32u);
+  EXPECT_EQ(f[4], dir_ + "/line?break.inp");
+}
+
+// ---------------------------------------------------------------------------------------------
 // Catch-conditioned fits with missing index values do not depend on the units of the data: the
 // hake data with a survey index that misses two years, fitted in its own units and with catch and
 // CPUE a thousand times smaller (K, MSY and the bounds with them, the survey's q a thousand times

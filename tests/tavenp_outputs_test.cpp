@@ -228,6 +228,33 @@ TEST_F(TavenpOutputs, PlotFaults) {
   EXPECT_TRUE(fs::exists(dir_ + "/tiny.rdat"));
 }
 
+// Smoothing after years without fishing: in the zero-F fixture every trial has F = 0 in 2004 and
+// 2005, so the F and F/Fmsy tables have estimates of 0 there. Those years have no limits relative
+// to their estimate, and the years after them keep their limits: in every row of every table the
+// upper limits are at least the lower ones.
+TEST_F(TavenpOutputs, SmoothingAfterYearsWithoutFishing) {
+  write("zero-f.bio", fixture("zero-f.bio"));
+  write("run.ctl", control("zero-f.bio", "0\nBC 1\n0\n0 0 0\n1\n", "x3 1.0 FMSY\n%\n"));
+  const result r = tavenp({"run.ctl"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, normal_console(10));
+  int rows = 0, zero_rows = 0;
+  for (const std::string& line : split_lines(read_file(dir_ + "/run.prj"))) {
+    // A table row: the year, the estimate, bias, relative bias, the 80 % and 50 % limits, the
+    // inter-quartile range and its relative value.
+    const std::vector<std::string> f = fields_of(line);
+    if (f.size() != 10 || f[0].size() != 4 || f[0].find_first_not_of("0123456789") != std::string::npos) continue;
+    SCOPED_TRACE(line);
+    ++rows;
+    if (std::stod(f[1]) == 0.0) ++zero_rows;
+    EXPECT_GE(std::stod(f[5]), std::stod(f[4]));
+    EXPECT_GE(std::stod(f[7]), std::stod(f[6]));
+  }
+  // B/Bmsy and B: 14 rows each; F/Fmsy and F: 13 each, two of them with estimate 0; yield: 3.
+  EXPECT_EQ(rows, 2 * 14 + 2 * 13 + 3);
+  EXPECT_EQ(zero_rows, 4);
+}
+
 // The graphing program gets exactly one argument, the report's name as formed from the command
 // line (blanks and all), and tavenp waits for it; "vimmel.exe" serves when there is no "vimmel";
 // with neither, or with one that cannot run, the run ends normally.

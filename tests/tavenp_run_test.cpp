@@ -119,7 +119,11 @@ TEST_F(Tavenp, BrokenControlFiles) {
       {"blank projection line", control(settings, "\n%\n"),
        " Input error on line  9 of control file - projected yield or effort.\n"},
       {"no end line", control(settings, "1 FMSY\n# the end is missing\n"),
-       " Input error on line  9 of control file - projected yield or effort.\n"},
+       " Input error at end of control file - projected yield or effort.\n"
+       "NOTE:  The file ends after line 10 without the \"%\" line that ends the projected years.\n"},
+      {"no end line after a repeat line", control(settings, "x5 1.0 FMSY\n"),
+       " Input error at end of control file - projected yield or effort.\n"
+       "NOTE:  The file ends after line 9 without the \"%\" line that ends the projected years.\n"},
       {"repeat line", control(settings, "x3 high FMSY\n%\n"),
        "Input error, line 9 of control file - repeat line (count, value, type).\n"},
       {"201 years", control(settings, "x200 1 FMSY\n1 MSY\n%\n"),
@@ -129,6 +133,11 @@ TEST_F(Tavenp, BrokenControlFiles) {
       // An invalid type is reported while reading; the projection stops on it.
       {"invalid type", control(settings, "1 FMSY\n20 YLD\n%\n"),
        " Input error on line 10 of control file - projected yield or effort.\n"
+       "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n"
+       "Working...\n FATAL: Bad value of PTYPE in PRODUCL.\n Value isYLD \n"},
+      // The message names the line of the file, after a comment and a repeat line.
+      {"invalid type after a repeat line", control(settings, "# targets\nx3 1.0 FMSY\n20 YLD\n%\n"),
+       " Input error on line 11 of control file - projected yield or effort.\n"
        "Data type must be one of (YABS, YREL, MSY, FREL, FMSY).\n"
        "Working...\n FATAL: Bad value of PTYPE in PRODUCL.\n Value isYLD \n"},
   };
@@ -177,6 +186,9 @@ TEST_F(Tavenp, BrokenBioFiles) {
   const std::string yrel = "1 YREL\n%\n";
   std::string bad_value = good;
   bad_value.replace(bad_value.find("7.70000000E+02"), 14, "7.70000000F+02");
+  // Trial 2's F of 1998 is finite but huge: its F/Fmsy, and the means, overflow.
+  std::string huge_f = good;
+  huge_f.replace(huge_f.find("1.10000000E-01"), 14, "1.0000000E+308");
   const std::vector<broken> cases = {
       {"empty", "", "%\n", " Error reading line 1 of BIO file.\n"},
       {"no line 2", title, "%\n", " Error reading line 2 of BIO file.\n"},
@@ -214,6 +226,10 @@ TEST_F(Tavenp, BrokenBioFiles) {
        " Error reading BIO file, trial 5, Bmsy and biomass: unreadable value on line 13.\n"},
       {"file ends in a trial", good.substr(0, good.rfind("  2.10000000E-01")), "%\n",
        " Error reading BIO file, trial 6, Fmsy and F: the file ends before the record is complete.\n"},
+      {"huge F", huge_f, "x2 1.0 FMSY\n%\n",
+       "Working..................\n"
+       " FATAL: The bootstrap statistics of F/Fmsy in 1998 reach a bias of Infinity.\n"
+       " NOTE:  The trials' values in the BIO file are too large for these statistics.\n"},
   };
   for (const broken& c : cases) {
     SCOPED_TRACE(c.what);
