@@ -267,6 +267,29 @@ TEST_F(Guide, CommandsRunAsWrittenAndTheTrajectoryCodeAgrees) {
       }
     }
   }
+  // The guide's links to its own sections lead to headings (named as the markdown viewers name
+  // them: lower case, without punctuation, blanks as hyphens).
+  std::set<std::string> anchors;
+  int links = 0;
+  const std::string guide_text = read_file((source_dir() / "docs/guide.md").string());
+  for (const std::string& line : split_lines(guide_text)) {
+    if (!line.starts_with("#")) continue;
+    std::string anchor;
+    for (char c : line.substr(line.find_first_not_of('#'))) {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') {
+        anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      } else if (c == ' ') {
+        anchor += '-';
+      }
+    }
+    anchors.insert(anchor.substr(anchor.find_first_not_of('-')));
+  }
+  for (std::size_t at = guide_text.find("](#"); at != std::string::npos; at = guide_text.find("](#", at + 1), ++links) {
+    const std::string target = guide_text.substr(at + 3, guide_text.find(')', at) - at - 3);
+    EXPECT_TRUE(anchors.count(target)) << "a link to #" << target;
+  }
+  EXPECT_GT(links, 0);
+
   for (const char* script : {"run.sh", "test.sh", "tools/setup.sh"}) {
     EXPECT_EQ(fs::status(source_dir() / script).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
   }
