@@ -77,9 +77,11 @@ struct shell_result {
 // the start of a word) and go on over letters, digits and "_./-", without a trailing "." or "-".
 // Each is paired with its folder.
 std::vector<std::pair<std::string, std::string>> named_paths(const std::string& text) {
-  static const char* const folders[] = {"examples/", "tools/", "docs/",        "tests/",
+  static const char* const folders[] = {"examples/", "tools/",         "docs/",         "tests/",
                                         "bench/",    "build/release/", "build/example/"};
-  auto in_path = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '-'; };
+  auto in_path = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '-';
+  };
   std::vector<std::pair<std::string, std::string>> paths;
   for (const char* folder : folders) {
     const std::string f = folder;
@@ -124,12 +126,13 @@ class Guide : public program_test {
   }
 
   // Runs the runnable blocks of `name` (a file of the source tree) in `top`, in order, and
-  // compares each with the output block that follows it. Returns the blocks.
+  // compares each with the output block that follows it; R blocks only when R is installed.
+  // Returns the blocks.
   std::vector<block> run_blocks(const std::string& top, const std::string& name) {
     const std::vector<block> blocks = marked_blocks(read_file((source_dir() / name).string()), name);
     for (std::size_t n = 0; n < blocks.size(); ++n) {
       const block& b = blocks[n];
-      if (b.kind == "output") continue;
+      if (b.kind == "output" || (b.kind == "r" && !rscript_available())) continue;
       SCOPED_TRACE(name + ":" + std::to_string(b.line));
       const std::string name_of_script = "block-" + std::to_string(++scripts_) + (b.kind == "r" ? ".R" : ".sh");
       write(name_of_script, b.text);
@@ -235,7 +238,6 @@ cat(if (length(failures) == 0) "all checks hold\n" else paste0("FAILED: ", failu
 // after ./run.sh, and print what the guide shows; run.sh makes the guide's first run; the paths
 // both name exist; the guide's trajectory-file code agrees with the other computations above.
 TEST_F(Guide, CommandsRunAsWrittenAndTheTrajectoryCodeAgrees) {
-  if (!rscript_available()) GTEST_SKIP() << "Rscript is not installed";
   const std::string top = make_tree();
   run_blocks(top, "README.md");
   const std::vector<block> guide = run_blocks(top, "docs/guide.md");
@@ -294,6 +296,7 @@ TEST_F(Guide, CommandsRunAsWrittenAndTheTrajectoryCodeAgrees) {
     EXPECT_EQ(fs::status(source_dir() / script).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
   }
 
+  if (!rscript_available()) GTEST_SKIP() << "Rscript is not installed: the R code of the guide was not run";
   // The trajectory code: the same projection with plain percentile intervals, and a projection of
   // every kind of target, each in a folder of its own beside the example's outputs.
   const std::string example = top + "/build/example";
