@@ -10,18 +10,20 @@ cmake --build "$top/build/release" -j "$(nproc)" >/dev/null
 if [ ! -x "$top/build/release/tavenpw" ]; then
   echo "Qt 6 Widgets not found: built the console programs taven and tavenp only, not tavenpw."
 fi
-taven="$top/build/release/taven"
 if [ $# -gt 0 ]; then
-  exec "$taven" "$@"
+  exec "$top/build/release/taven" "$@"
 fi
 work="$top/build/example"
-rm -rf "$work"
-mkdir -p "$work"
-cp "$top/examples/namibian-hake.inp" "$top/examples/namibian-hake-bootstrap.inp" "$top/examples/namibian-hake.ctl" "$work/"
-cd "$work"
-"$taven" namibian-hake.inp </dev/null
-"$taven" namibian-hake-bootstrap.inp </dev/null
-"$top/build/release/tavenp" namibian-hake.ctl </dev/null
+cd "$top"
+# The first run of docs/guide.md (section 2), command for command (tests/guide_test.cpp checks it):
+rm -rf build/example
+mkdir -p build/example
+cp examples/namibian-hake.inp examples/namibian-hake-bootstrap.inp examples/namibian-hake.ctl build/example/
+cd build/example
+../release/taven namibian-hake.inp </dev/null
+../release/taven namibian-hake-bootstrap.inp </dev/null
+../release/tavenp namibian-hake.ctl </dev/null
+# End of the first run.
 echo
 echo "Fit report:        $work/namibian-hake.fit"
 echo "Bootstrap report:  $work/namibian-hake-bootstrap.bot (BIO file namibian-hake-bootstrap.bio)"

@@ -1,0 +1,377 @@
+// Tests of the user's guide (docs/guide.md) and the README against the programs: the commands of
+// both run as written in a copy of the source tree's layout, and print what the guide shows; the
+// guide's first run is the one run.sh makes; the guide's R code for the trajectory file agrees
+// with values computed from other files; the line-4 examples write the files the guide names.
+//
+// A runnable block of the markdown is a fenced block right after a line
+//   <!-- run: sh -->          run with bash -e from the top of the tree, or
+//   <!-- run: r FOLDER -->    run with Rscript in FOLDER (relative to the top of the tree),
+// and a fenced block right after "<!-- output -->" is what the runnable block before it prints.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/run_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace run_support;
+using taven::test_support::rscript_available;
+
+fs::path source_dir() { return fs::canonical(fs::path(TAVEN_TEST_DATA) / ".." / ".."); }
+
+struct block {
+  std::string kind;    // "sh", "r" or "output"
+  std::string folder;  // of an R block
+  std::string text;
+  int line = 0;  // of the marker, counted from 1
+};
+
+// The marked blocks of a markdown text, in order. A marker that is not followed by a fenced block
+// is a failure of the test.
+std::vector<block> marked_blocks(const std::string& markdown, const std::string& name) {
+  const std::vector<std::string> lines = split_lines(markdown);
+  std::vector<block> blocks;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    block b;
+    if (line == "<!-- run: sh -->") {
+      b.kind = "sh";
+    } else if (line == "<!-- output -->") {
+      b.kind = "output";
+    } else if (line.starts_with("<!-- run: r ") && line.ends_with(" -->") && line.size() > 16) {
+      b.kind = "r";
+      b.folder = line.substr(12, line.size() - 16);
+    } else {
+      if (line.starts_with("<!-- run") || line.starts_with("<!-- output")) {
+        ADD_FAILURE() << name << ":" << n + 1 << ": a marker of an unknown form: " << line;
+      }
+      continue;
+    }
+    b.line = static_cast<int>(n) + 1;
+    if (n + 1 >= lines.size() || lines[n + 1].rfind("```", 0) != 0) {
+      ADD_FAILURE() << name << ":" << b.line << ": the marker is not followed by a fenced block";
+      continue;
+    }
+    std::size_t k = n + 2;
+    for (; k < lines.size() && lines[k] != "```"; ++k) b.text += lines[k] + "\n";
+    if (k == lines.size()) ADD_FAILURE() << name << ":" << b.line << ": the fenced block does not end";
+    blocks.push_back(b);
+    n = k;
+  }
+  return blocks;
+}
+
+struct shell_result {
+  int status = -1;
+  std::string out, err;
+};
+
+// The repository paths that `text` names: words that begin with one of the folders below (at
+// the start of a word) and go on over letters, digits and "_./-", without a trailing "." or "-".
+// Each is paired with its folder.
+std::vector<std::pair<std::string, std::string>> named_paths(const std::string& text) {
+  static const char* const folders[] = {"examples/", "tools/",         "docs/",         "tests/",
+                                        "bench/",    "build/release/", "build/example/"};
+  auto in_path = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '-';
+  };
+  std::vector<std::pair<std::string, std::string>> paths;
+  for (const char* folder : folders) {
+    const std::string f = folder;
+    for (std::size_t at = text.find(f); at != std::string::npos; at = text.find(f, at + 1)) {
+      if (at > 0 && in_path(text[at - 1])) continue;  // inside a longer path
+      std::size_t end = at + f.size();
+      while (end < text.size() && in_path(text[end])) ++end;
+      while (end > at + f.size() && (text[end - 1] == '.' || text[end - 1] == '-')) --end;
+      if (end == at + f.size()) continue;  // the folder alone
+      paths.emplace_back(f.substr(0, f.size() - 1), text.substr(at, end - at));
+    }
+  }
+  return paths;
+}
+
+// Runs `command` with bash in `folder`, standard input from /dev/null; standard output and error
+// kept apart in files beside `scratch`.
+shell_result shell(const std::string& folder, const std::string& command, const std::string& scratch) {
+  const std::string full = "cd " + shell_quoted(folder) + " && " + command + " < /dev/null > " +
+                           shell_quoted(scratch + ".out") + " 2> " + shell_quoted(scratch + ".err");
+  const int raw = std::system(full.c_str());
+  shell_result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = read_file(scratch + ".out");
+  r.err = read_file(scratch + ".err");
+  return r;
+}
+
+class Guide : public program_test {
+ protected:
+  Guide() : program_test((fs::temp_directory_path() / "taven_guide_XXXXXX").string()) {}
+
+  // A tree laid out as a fresh clone after ./run.sh has built the programs: examples/ and
+  // build/release/taven and tavenp (the test build's programs).
+  std::string make_tree() {
+    const std::string top = dir_ + "/tree";
+    fs::create_directories(top + "/build/release");
+    fs::copy(source_dir() / "examples", top + "/examples", fs::copy_options::recursive);
+    fs::create_symlink(TAVEN_EXE, top + "/build/release/taven");
+    fs::create_symlink(TAVENP_EXE, top + "/build/release/tavenp");
+    return top;
+  }
+
+  // Runs the runnable blocks of `name` (a file of the source tree) in `top`, in order, and
+  // compares each with the output block that follows it; R blocks only when R is installed.
+  // Returns the blocks.
+  std::vector<block> run_blocks(const std::string& top, const std::string& name) {
+    const std::vector<block> blocks = marked_blocks(read_file((source_dir() / name).string()), name);
+    for (std::size_t n = 0; n < blocks.size(); ++n) {
+      const block& b = blocks[n];
+      if (b.kind == "output" || (b.kind == "r" && !rscript_available())) continue;
+      SCOPED_TRACE(name + ":" + std::to_string(b.line));
+      const std::string name_of_script = "block-" + std::to_string(++scripts_) + (b.kind == "r" ? ".R" : ".sh");
+      write(name_of_script, b.text);
+      const std::string script = dir_ + "/" + name_of_script;
+      const shell_result r = b.kind == "r" ? shell(top + "/" + b.folder, "Rscript " + shell_quoted(script), script)
+                                           : shell(top, "bash -e " + shell_quoted(script), script);
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      if (n + 1 < blocks.size() && blocks[n + 1].kind == "output") {
+        EXPECT_EQ(r.out, blocks[n + 1].text);
+      }
+    }
+    return blocks;
+  }
+
+  int scripts_ = 0;
+};
+
+// The cross-checks of the guide's trajectory-file code (its R block, the file given as the first
+// argument), run in the folder of the shipped example's outputs. Its shares are compared with
+// values that come from other files: the detail and BIO files written by taven, and the R data
+// files of the same projection with plain percentile intervals (pc/) and of a projection whose
+// targets the guide describes (targets/).
+const char* const cross_checks = R"(
+snippet <- normalizePath(commandArgs(TRUE)[1])
+failures <- character(0)
+check <- function(ok, what) if (!isTRUE(ok)) failures <<- c(failures, what)
+near <- function(a, b, tol) isTRUE(all(abs(a / b - 1) < tol))
+
+# The snippet's variables after it has run in `folder` (its printout is not wanted here).
+snippet_in <- function(folder) {
+  old <- setwd(folder)
+  on.exit(setwd(old))
+  env <- new.env()
+  invisible(capture.output(sys.source(snippet, envir = env)))
+  env
+}
+# The BIO file: header of four lines, then per trial Bmsy and the biomass of the data years and
+# the year after, and Fmsy and the F of the data years.
+read_bio <- function(file) {
+  hdr <- readLines(file, n = 4)
+  line4 <- scan(text = hdr[4], quiet = TRUE)
+  ny <- line4[1] - as.integer(hdr[3])
+  x <- matrix(scan(file, skip = 4, quiet = TRUE), nrow = 2 * ny + 3)
+  list(n = ncol(x), catch = line4[2], bmsy = x[1, ], bnext = x[ny + 2, ], fmsy = x[ny + 3, ], flast = x[2 * ny + 3, ])
+}
+det <- read.table("namibian-hake-bootstrap.det", header = TRUE)
+bio <- read_bio("namibian-hake-bootstrap.bio")
+check(bio$n == 1000 && nrow(det) == 1000, "1000 trials in the BIO and detail files")
+
+# The shipped projection.
+s <- snippet_in(".")$shares
+ts <- dget("namibian-hake.rdat")$t.series
+check(identical(as.integer(s$year), 1989:2001), "the years of the shipped projection")
+check(s$B.below.Bmsy[1] == mean(det$brel[-1] < 1), "first year's B < Bmsy against B/Bmsy of the detail file")
+check(s$B.below.Bmsy[1] == mean(bio$bnext[-1] < bio$bmsy[-1]), "first year's B < Bmsy against the BIO file")
+at_fmsy <- s$year %in% ts$year[which(ts$proj.type == "FMSY")]
+check(sum(at_fmsy) == 6, "six years at Fmsy")
+check(all(s$F.above.Fmsy[at_fmsy] == mean(bio$fmsy[-1] < bio$fmsy[1])), "F > Fmsy at Fmsy against the trials' Fmsy")
+
+# The same projection with plain percentiles: the same trajectories, whose 80 % limits are the
+# sorted bootstrap values at positions nint(0.1 m) and nint(0.9 m) of m = 999.
+check(identical(readLines("pc/namibian-hake.prb"), readLines("namibian-hake.prb")), "interval type leaves the trajectories")
+pc <- dget("pc/namibian-hake.rdat")$t.series
+pc <- pc[match(s$year, pc$year), ]
+m <- bio$n - 1
+lo <- floor(0.1 * m + 0.5)
+hi <- floor(0.9 * m + 0.5)
+below <- round(s$B.below.Bmsy * m)
+check(all((pc$brel.lc80 < 1) == (below >= lo)), "B < Bmsy against the lower 80 % limit of B/Bmsy")
+check(all((pc$brel.uc80 < 1) == (below >= hi)), "B < Bmsy against the upper 80 % limit of B/Bmsy")
+has_f <- !is.na(s$F.above.Fmsy)
+above <- round(s$F.above.Fmsy[has_f] * m)
+check(all((pc$Frel.uc80[has_f] > 1) == (above >= m - hi + 1)), "F > Fmsy against the upper 80 % limit of F/Fmsy")
+check(all((pc$Frel.lc80[has_f] > 1) == (above >= m - lo + 1)), "F > Fmsy against the lower 80 % limit of F/Fmsy")
+check(any(below >= lo) && any(above >= lo & above < m - lo + 1), "the limits check both sides")
+
+# Targets per trial: 1989 FREL 1.0, 1990 MSY 0.5, 1991 YREL 1.0, 1992-1993 FMSY 1.0, 1994 a catch
+# of 100000 that no trial can take.
+e <- snippet_in("targets")
+st <- e$shares
+yt <- dget("targets/namibian-hake.rdat")$t.series
+yield <- function(year) unlist(yt[yt$year == year, c("y", "y.lc80", "y.uc80")])
+check(identical(as.integer(st$year), 1989:1995), "the years of the targets projection")
+check(near(e$bmsy, bio$bmsy, 1e-8) && near(e$fmsy, bio$fmsy, 1e-8), "Bmsy and Fmsy of the trials")
+check(near(e$f[1, ], bio$flast, 1e-8), "FREL: each trial's own F of the last data year")
+check(st$F.above.Fmsy[1] == mean(det$frel[-1] > 1), "FREL: F > Fmsy against F/Fmsy of the detail file")
+check(near(yield(1990), 0.5 * det$msy[1], 1e-6), "MSY: half the MSY of trial 1 for every trial")
+inp <- strsplit(trimws(grep("^1988 ", readLines("namibian-hake-bootstrap.inp"), value = TRUE)), " +")[[1]]
+check(near(yield(1991), as.numeric(inp[3]), 1e-6), "YREL: the catch of the last data year for every trial")
+check(near(e$f[4:5, ], rep(bio$fmsy[1], 2 * bio$n), 1e-8), "FMSY: the Fmsy of trial 1 for every trial")
+check(all(st$F.above.Fmsy[4:5] == mean(bio$fmsy[-1] < bio$fmsy[1])), "FMSY: F > Fmsy against the trials' Fmsy")
+check(near(e$f[6, ], 8 * bio$fmsy, 1e-8) && st$F.above.Fmsy[6] == 1, "a catch beyond reach: F at 8 Fmsy")
+K <- 2 * bio$bmsy[1]; r <- 2 * bio$fmsy[1]; F <- 8 * bio$fmsy[1]; B0 <- e$B[6, 1]
+d <- r - F; a <- r / K * B0; E <- exp(d)
+check(near(yield(1994)[1], F * K / r * log((a * (E - 1) + d) / d), 1e-6), "a catch beyond reach: the catch taken")
+check(near(e$B[7, 1], d * B0 * E / (a * (E - 1) + d), 1e-7), "a catch beyond reach: the biomass left")
+check(all(yield(1994) < 1e5), "no trial reports the catch beyond reach")
+
+cat(if (length(failures) == 0) "all checks hold\n" else paste0("FAILED: ", failures, "\n"), sep = "")
+)";
+
+// The commands of the README and the guide run as written in a tree laid out like a fresh clone
+// after ./run.sh, and print what the guide shows; run.sh makes the guide's first run; the paths
+// both name exist; the guide's trajectory-file code agrees with the other computations above.
+TEST_F(Guide, CommandsRunAsWrittenAndTheTrajectoryCodeAgrees) {
+  const std::string top = make_tree();
+  run_blocks(top, "README.md");
+  const std::vector<block> guide = run_blocks(top, "docs/guide.md");
+
+  // The guide's first block is what run.sh runs between its markers.
+  ASSERT_FALSE(guide.empty());
+  ASSERT_EQ(guide[0].kind, "sh");
+  const std::string run_sh = read_file((source_dir() / "run.sh").string());
+  const std::string begin = "(tests/guide_test.cpp checks it):\n", end = "# End of the first run.\n";
+  const std::size_t from = run_sh.find(begin), to = run_sh.find(end);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(run_sh.substr(from + begin.size(), to - from - begin.size()), guide[0].text);
+
+  // Paths named by the README and the guide: source files exist, programs are the three, and
+  // the example's outputs are there after the first run.
+  const std::set<std::string> programs = {"taven", "tavenp", "tavenpw"};
+  for (const std::string name : {"README.md", "docs/guide.md"}) {
+    const auto paths = named_paths(read_file((source_dir() / name).string()));
+    EXPECT_FALSE(paths.empty()) << name;
+    for (const auto& [folder, p] : paths) {
+      SCOPED_TRACE(name + ": " + p);
+      if (folder == "build/release") {
+        EXPECT_TRUE(programs.count(p.substr(folder.size() + 1))) << "not a program of build/release";
+      } else if (folder == "build/example") {
+        EXPECT_TRUE(fs::exists(top + "/" + p));
+      } else {
+        EXPECT_TRUE(fs::exists(source_dir() / p));
+      }
+    }
+  }
+  // The guide's links to its own sections lead to headings (named as the markdown viewers name
+  // them: lower case, without punctuation, blanks as hyphens).
+  std::set<std::string> anchors;
+  int links = 0;
+  const std::string guide_text = read_file((source_dir() / "docs/guide.md").string());
+  for (const std::string& line : split_lines(guide_text)) {
+    if (!line.starts_with("#")) continue;
+    std::string anchor;
+    for (char c : line.substr(line.find_first_not_of('#'))) {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') {
+        anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      } else if (c == ' ') {
+        anchor += '-';
+      }
+    }
+    anchors.insert(anchor.substr(anchor.find_first_not_of('-')));
+  }
+  for (std::size_t at = guide_text.find("](#"); at != std::string::npos; at = guide_text.find("](#", at + 1), ++links) {
+    const std::string target = guide_text.substr(at + 3, guide_text.find(')', at) - at - 3);
+    EXPECT_TRUE(anchors.count(target)) << "a link to #" << target;
+  }
+  EXPECT_GT(links, 0);
+
+  for (const char* script : {"run.sh", "test.sh", "tools/setup.sh"}) {
+    EXPECT_EQ(fs::status(source_dir() / script).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  }
+
+  if (!rscript_available()) GTEST_SKIP() << "Rscript is not installed: the R code of the guide was not run";
+  // The trajectory code: the same projection with plain percentile intervals, and a projection of
+  // every kind of target, each in a folder of its own beside the example's outputs.
+  const std::string example = top + "/build/example";
+  const std::string ctl = read_file(example + "/namibian-hake.ctl");
+  const std::string targets =
+      "TAVENP-V4\n\"Targets per trial\"\nnamibian-hake-bootstrap.bio\n0\nPC 0\n0\n0 1 1\n7431\n"
+      "1.0 FREL\n0.5 MSY\n1.0 YREL\nx2 1.0 FMSY\n100000 YABS\n%\n";
+  for (const auto& [folder, text] : {std::pair<std::string, std::string>{"pc", replaced(ctl, "BC 1 ", "PC 0 ")},
+                                     std::pair<std::string, std::string>{"targets", targets}}) {
+    ASSERT_NE(text, ctl) << folder;
+    fs::create_directories(example + "/" + folder);
+    fs::copy_file(example + "/namibian-hake-bootstrap.bio", example + "/" + folder + "/namibian-hake-bootstrap.bio");
+    std::ofstream(example + "/" + folder + "/namibian-hake.ctl") << text;
+    const shell_result r = shell(example + "/" + folder, shell_quoted(TAVENP_EXE) + " namibian-hake.ctl",
+                                 dir_ + "/" + folder);
+    ASSERT_EQ(r.status, 0) << folder << "\n" << r.out << r.err;
+  }
+  const block* code = nullptr;
+  for (const block& b : guide) {
+    if (b.kind == "r") code = &b;
+  }
+  ASSERT_NE(code, nullptr);
+  ASSERT_EQ(code->folder, "build/example");
+  write("prb-shares.R", code->text);
+  write("cross-checks.R", cross_checks);
+  const shell_result r = shell(example, "Rscript " + shell_quoted(dir_ + "/cross-checks.R") + " " +
+                                            shell_quoted(dir_ + "/prb-shares.R"),
+                               dir_ + "/cross-checks");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "all checks hold\n") << r.err;
+}
+
+// The line-4 examples of the guide: which files a fit and a bootstrap of the shipped examples
+// write, whether a second run asks before it replaces the report, and what verbosity 0 leaves on
+// the screen.
+TEST_F(Guide, VerbosityCodeSwitchesTheFilesAndTheQuestion) {
+  const std::string examples = (source_dir() / "examples").string() + "/";
+  struct code_case {
+    const char* code;
+    bool bootstrap;
+    std::set<std::string> files;  // besides the input file
+    bool asks;                    // before replacing the report on a second run
+  };
+  const code_case cases[] = {
+      {"-112", false, {"h.fit", "h.prn", "h.rdat", "taven.sum"}, false},
+      {"250", false, {"h.fit", "h.prn", "h.rdat", "taven.sum"}, false},
+      {"12", false, {"h.fit", "h.prn", "taven.sum"}, true},
+      {"102", false, {"h.fit", "h.rdat"}, true},
+      {"2", false, {"h.fit"}, true},
+      {"-112", true, {"h.bot", "h.det", "h.bio", "h.rdatb", "taven.sum"}, false},
+      {"250", true, {"h.bot", "h.det", "h.bio", "h.rdatb", "taven.sum"}, false},
+      {"2", true, {"h.bot", "h.det", "h.bio"}, true},
+  };
+  for (const code_case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + (c.bootstrap ? " bootstrap" : " fit"));
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    const std::string input = examples + (c.bootstrap ? "namibian-hake-bootstrap.inp" : "namibian-hake.inp");
+    std::map<int, std::string> lines = {{4, c.code}};
+    if (c.bootstrap) lines[5] = "6  90";  // six trials
+    write("h.inp", edited_file(input, lines));
+    const result first = run({"h.inp"});
+    ASSERT_EQ(first.status, 0) << first.output;
+    std::set<std::string> expected = c.files;
+    expected.insert("h.inp");
+    EXPECT_EQ(files_in_run_directory(), expected);
+    const bool quiet = std::string(c.code) == "250";
+    EXPECT_EQ(first.output.find(c.bootstrap ? "Tr:" : "R:") == std::string::npos, quiet) << first.output;
+    EXPECT_EQ(first.output.find("TITLE: ") != std::string::npos, !quiet);  // verbosity 2
+    const result second = run({"h.inp"});
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.output.find("WARNING: Overwrite file ") != std::string::npos, c.asks) << second.output;
+    if (c.files.count("taven.sum")) {
+      EXPECT_EQ(split_lines(read_file(dir_ + "/taven.sum")).size(), 3u);  // header and one line per run
+    }
+  }
+}
+
+}  // namespace
