@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,9 +37,17 @@ TEST(ConsoleWindow, TitleSizeFontAndCommands) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.windowTitle(), "tavenpw");
   EXPECT_EQ(window.size(), QSize(800, 400));
-  const QFontInfo font(window.view().font());
-  EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
-  EXPECT_EQ(font.pointSize(), 12);
+  // The character plots line up when every printable ASCII character takes the same width,
+  // whichever fonts the machine has.
+  const QFont& font = window.view().font();
+  const QFontInfo shown(font);
+  EXPECT_EQ(shown.pointSize(), 12);
+  const QFontMetrics metrics(font);
+  const int advance = metrics.horizontalAdvance(QLatin1Char(' '));
+  EXPECT_GT(advance, 0);
+  for (char c = ' '; c <= '~'; ++c) {
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(c)), advance) << "'" << c << "' in " << shown.family().toStdString();
+  }
   for (const char* name : {"save", "print", "exit", "undo", "redo", "cut", "copy", "paste", "font"}) {
     EXPECT_NE(window.command(name), nullptr) << name;
   }
