@@ -13,22 +13,23 @@
 
 namespace taven {
 
-bool console::read_line(std::string& answer) {
+console_read console::read_answer(std::string& answer) {
   const bool prompted = line_is_open();
   if (prompted) write_text(unshown_text(), false);
   discard_open_line();
   shown_ = 0;
   flush();
   answer.clear();
-  if (!read_raw(answer)) {
+  const console_read got = read_raw(answer);
+  if (got != console_read::line) {
     answer.clear();
     // No answer line ends the prompt's line, so end it here; without a prompt the output
     // already stands at the start of a line.
     if (prompted) write_text("", true);
-    return false;
+    return got;
   }
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-  return true;
+  return got;
 }
 
 stdio_console::stdio_console() {
@@ -89,19 +90,19 @@ void stdio_console::flush() {
   }
 }
 
-bool stdio_console::read_raw(std::string& line) {
+console_read stdio_console::read_raw(std::string& line) {
   line.clear();
   int c;
   bool any = false;
   while ((c = std::fgetc(stdin)) != EOF) {
     any = true;
-    if (c == '\n') return true;
+    if (c == '\n') return console_read::line;
     line.push_back(static_cast<char>(c));
     // An answer longer than any line of a file ends here: the rest is left for the next read, so
     // an endless input never grows memory or keeps a prompt waiting.
-    if (line.size() >= max_line_length) return true;
+    if (line.size() >= max_line_length) return console_read::line;
   }
-  return any;
+  return any ? console_read::line : console_read::end_of_input;
 }
 
 void memory_console::write_text(std::string_view text, bool end) {
@@ -109,10 +110,10 @@ void memory_console::write_text(std::string_view text, bool end) {
   if (end) written_ += '\n';
 }
 
-bool memory_console::read_raw(std::string& line) {
-  if (next_answer_ >= answers_.size()) return false;
+console_read memory_console::read_raw(std::string& line) {
+  if (next_answer_ >= answers_.size()) return after_answers_;
   line = answers_[next_answer_++];
-  return true;
+  return console_read::line;
 }
 
 }  // namespace taven

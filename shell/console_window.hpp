@@ -1,7 +1,7 @@
 // The console window of tavenpw: one text view with the program's output, 800 x 400, in the
 // console font, titled with the program's name, with save, print, cut, copy, paste, undo, redo and
 // font commands and a status line telling whether the run goes on, waits for a line or has
-// ended. The window stays open when the run ends; closing it ends the program's input.
+// ended. The window stays open when the run ends; closing it cancels the program's reads.
 #pragma once
 
 #include <QMainWindow>
@@ -44,7 +44,7 @@ class console_window : public QMainWindow {
   void run_ended(int status);
 
  signals:
-  // The user closes the window: the program gets end of input.
+  // The user closes the window: the program's reads are cancelled.
   void closing();
   // The program waits for a typed line.
   void input_awaited();

@@ -135,26 +135,30 @@ TEST(ConsoleHost, RunShowsTextReadsTypedLinesAndStaysOpen) {
   }
 }
 
-TEST(ConsoleHost, ClosingTheWindowDuringAReadGivesEndOfInput) {
+// Closing the window cancels the read that waits (not end of input, which a question takes
+// as its default answer) and every later read, which then does not wait.
+TEST(ConsoleHost, ClosingTheWindowCancelsTheWaitingReadAndLaterOnes) {
   console_window window("tavenpw");
   window.show();
   QSignalSpy finished(&window, &console_window::finished);
-  bool got_line = true;
+  console_read got[2] = {console_read::line, console_read::line};
   console_host host(window);
   host.start([&](console& con) {
-    con.a("Press Enter ");
     std::string answer;
-    got_line = con.read_line(answer);
+    con.a("Overwrite? ");
+    got[0] = con.read_answer(answer);
+    con.a("Continue? ");
+    got[1] = con.read_answer(answer);
     con.a("no more input").end_line();
-    return got_line ? 0 : 1;
+    return 1;
   });
-  ASSERT_TRUE(wait_for_text_end(window, "Press Enter "));
+  ASSERT_TRUE(wait_for_text_end(window, "Overwrite? "));
   window.close();
   host.wait();
-  EXPECT_FALSE(got_line);
-  EXPECT_EQ(host.status(), 1);
+  EXPECT_EQ(got[0], console_read::cancelled);
+  EXPECT_EQ(got[1], console_read::cancelled);
   EXPECT_EQ(wait_for_run_end(finished), 1);
-  EXPECT_EQ(window.text(), "Press Enter \nno more input\n");
+  EXPECT_EQ(window.text(), "Overwrite? \nContinue? \nno more input\n");
 }
 
 TEST(ConsoleHost, OpenLineAndOtherFailuresAreShownWithTheirStatus) {
