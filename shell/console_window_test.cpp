@@ -7,8 +7,12 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <filesystem>
@@ -192,6 +196,37 @@ TEST(ConsoleHost, OpenLineAndOtherFailuresAreShownWithTheirStatus) {
   }
 }
 
+// Opening a menu and moving through it shows the actions' tips in the status bar, in place of
+// its message; the run's state stays in view beside them.
+TEST(ConsoleWindow, StatusLineKeepsTheExitStatusWhenMenusAreOpened) {
+  console_window window("tavenpw");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QSignalSpy finished(&window, &console_window::finished);
+  console_host host(window);
+  host.start([](console&) { return 1; });
+  ASSERT_EQ(wait_for_run_end(finished), 1);
+  const QLabel* state = window.statusBar()->findChild<QLabel*>("run_state");
+  ASSERT_NE(state, nullptr);
+  QMenuBar* bar = window.menuBar();
+  const QList<QAction*> menus = bar->actions();
+  ASSERT_EQ(menus.size(), 3);
+  for (QAction* item : menus) {
+    SCOPED_TRACE(item->text().toStdString());
+    window.statusBar()->showMessage("a message the menu replaces");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+    QMenu* menu = item->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+    EXPECT_NE(window.statusBar()->currentMessage(), "a message the menu replaces");
+    EXPECT_TRUE(state->isVisible());
+    EXPECT_EQ(state->text(), "Finished, exit status 1");
+  }
+}
+
 TEST(ConsoleWindow, SaveWritesTheWindowTextWholeOrNotAtAll) {
   test_support::temp_dir dir;
   console_window window("tavenpw");
@@ -209,6 +244,31 @@ TEST(ConsoleWindow, SaveWritesTheWindowTextWholeOrNotAtAll) {
   EXPECT_FALSE(window.save_text(QString::fromStdString(missing), error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// The Save command: a name without an extension gets ".txt"; the status line tells where the
+// text went, or why it could not be saved.
+TEST(ConsoleWindow, SaveAddsTheDefaultSuffixAndTellsWhereTheTextWent) {
+  test_support::temp_dir dir;
+  console_window window("tavenpw");
+  window.show_output("DONE. Output file is run.prj\n\n");
+  const struct {
+    const char* chosen;
+    const char* written;
+  } cases[] = {{"console-log", "console-log.txt"}, {"run.log", "run.log"}, {"run.txt", "run.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ASSERT_TRUE(window.save_as(QString::fromStdString(dir.file(c.chosen))));
+    EXPECT_EQ(test_support::read_file(dir.file(c.written)), "DONE. Output file is run.prj\n\n");
+    EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Saved to " + dir.file(c.written));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("console-log")));
+
+  const std::string missing = dir.file("no-such-folder/console-log");
+  EXPECT_FALSE(window.save_as(QString::fromStdString(missing)));
+  const std::string told = window.statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(told.starts_with("Cannot save " + missing + ".txt: ")) << told;
+  EXPECT_GT(told.size(), ("Cannot save " + missing + ".txt: ").size()) << told;
 }
 
 TEST(ConsoleWindow, EditCommandsActOnTheText) {
