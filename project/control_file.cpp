@@ -132,10 +132,10 @@ void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {
   std::string answer;
   const console_read got = con.read_answer(answer);
   if (got == console_read::line) con.end_line();  // otherwise the read has ended the prompt's line
+  // Closing the window during the question cancels the run: the report is kept, as with "N".
+  if (got == console_read::cancelled) answer.assign(1, 'N');
   std::string first = answer.substr(0, 1);
   to_upper_case(first);
-  // Closing the window during the question cancels the run: the report is kept, as with "N".
-  if (got == console_read::cancelled) first = "N";
   run.controls.overwrite_answer = first;
   con.end_line();
   if (run.controls.overwrite_answer == "N") stop_file_kept(name);
