@@ -5,10 +5,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/tools/setup.sh" build
-cmake -S "$top" -B "$top/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Configuration says when it leaves tavenpw out (no Qt 6 Widgets, or switched off), and why.
+configured=$(cmake -S "$top" -B "$top/build/release" -DCMAKE_BUILD_TYPE=Release)
 cmake --build "$top/build/release" -j "$(nproc)" >/dev/null
-if [ ! -x "$top/build/release/tavenpw" ]; then
-  echo "Qt 6 Widgets not found: built the console programs taven and tavenp only, not tavenpw."
+window_left_out=$(sed -n 's/^-- \(.*tavenpw is not built.*\)$/\1/p' <<<"$configured")
+if [ -n "$window_left_out" ]; then
+  echo "$window_left_out"
 fi
 if [ $# -gt 0 ]; then
   exec "$top/build/release/taven" "$@"
@@ -28,3 +30,6 @@ echo
 echo "Fit report:        $work/namibian-hake.fit"
 echo "Bootstrap report:  $work/namibian-hake-bootstrap.bot (BIO file namibian-hake-bootstrap.bio)"
 echo "Projection report: $work/namibian-hake.prj (trajectories namibian-hake.prb, R data namibian-hake.rdat)"
+if [ -z "$window_left_out" ]; then
+  echo "Window program:    $top/build/release/tavenpw (tavenp in a window: tavenpw namibian-hake.ctl in $work)"
+fi

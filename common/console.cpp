@@ -14,14 +14,14 @@
 
 namespace taven {
 
-bool console::read_line(std::string& answer) {
+console_read console::read_answer(std::string& answer) {
   const bool prompted = line_is_open();
   if (prompted) write_text(unshown_text(), false);
   discard_open_line();
   shown_ = 0;
   flush();
   answer.clear();
-  bool got = false;
+  console_read got = console_read::end_of_input;
   try {
     got = read_raw(answer);
   } catch (...) {
@@ -29,15 +29,15 @@ bool console::read_line(std::string& answer) {
     if (prompted) write_text("", true);
     throw;
   }
-  if (!got) {
+  if (got != console_read::line) {
     answer.clear();
     // No answer line ends the prompt's line, so end it here; without a prompt the output
     // already stands at the start of a line.
     if (prompted) write_text("", true);
-    return false;
+    return got;
   }
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-  return true;
+  return got;
 }
 
 stdio_console::stdio_console() {
@@ -98,21 +98,20 @@ void stdio_console::flush() {
   }
 }
 
-bool stdio_console::read_raw(std::string& line) {
+console_read stdio_console::read_raw(std::string& line) {
   line.clear();
   bool any = false;
   for (;;) {
     if (input_next_ == input_buffer_.size()) {
-      if (input_ended_) return any;
-      if (!fill_input()) return any;
+      if (input_ended_ || !fill_input()) return any ? console_read::line : console_read::end_of_input;
     }
     const char c = input_buffer_[input_next_++];
     any = true;
-    if (c == '\n') return true;
+    if (c == '\n') return console_read::line;
     line.push_back(c);
     // An answer longer than any line of a file ends here: the rest is left for the next read, so
     // an endless input never grows memory or keeps a prompt waiting.
-    if (line.size() >= max_line_length) return true;
+    if (line.size() >= max_line_length) return console_read::line;
   }
 }
 
@@ -140,10 +139,10 @@ void memory_console::write_text(std::string_view text, bool end) {
   if (end) written_ += '\n';
 }
 
-bool memory_console::read_raw(std::string& line) {
-  if (next_answer_ >= answers_.size()) return false;
+console_read memory_console::read_raw(std::string& line) {
+  if (next_answer_ >= answers_.size()) return after_answers_;
   line = answers_[next_answer_++];
-  return true;
+  return console_read::line;
 }
 
 }  // namespace taven

@@ -12,12 +12,22 @@
 
 namespace taven {
 
+// What a console read gave.
+enum class console_read {
+  line,          // an answer line
+  end_of_input,  // no more input will come: a question takes its default answer
+  cancelled,     // the console's window was closed: a question is refused, a pause returns
+};
+
 class console : public line_builder {
  public:
   // Shows the open line (a prompt, written without a line end), then reads one answer line
-  // without its line end (a carriage return before it is dropped). End of input gives the empty
-  // answer and `false`; the prompt's line is then ended so later output starts on a new line.
-  bool read_line(std::string& answer);
+  // without its line end (a carriage return before it is dropped). End of input and a cancelled
+  // read give the empty answer; the prompt's line is then ended so later output starts on a new
+  // line.
+  console_read read_answer(std::string& answer);
+  // read_answer for a caller to whom end of input and a cancel mean the same: true for a line.
+  bool read_line(std::string& answer) { return read_answer(answer) == console_read::line; }
 
   // Sends what is written on its way (a prompt, the last lines). False when some write to the
   // console has failed since the program started (a full disk, a closed output).
@@ -37,8 +47,8 @@ class console : public line_builder {
   // Writes `text` (no line end) and, when `end` is set, a line end.
   virtual void write_text(std::string_view text, bool end) = 0;
   virtual void flush() = 0;
-  // Reads one line; false at end of input.
-  virtual bool read_raw(std::string& line) = 0;
+  // Reads one line: console_read::line, or end_of_input or cancelled when none came.
+  virtual console_read read_raw(std::string& line) = 0;
   // Records a failed write (the first reason is kept).
   void note_write_error(int err) {
     if (write_error_ == 0) write_error_ = err != 0 ? err : EIO;
@@ -78,7 +88,7 @@ class stdio_console final : public console {
   void flush() override;
   // Reads standard input directly (not through stdio), in chunks, so that a wait for an answer
   // can be ended by a signal (see wait_for_input).
-  bool read_raw(std::string& line) override;
+  console_read read_raw(std::string& line) override;
 
  private:
   // Reads the next chunk of standard input into input_buffer_; false at its end.
@@ -91,20 +101,23 @@ class stdio_console final : public console {
   bool input_ended_ = false;
 };
 
-// A console in memory: collects everything written, answers reads from a script. For tests.
+// A console in memory: collects everything written, answers reads from a script, and once the
+// script is used up gives `after_answers` (end of input unless told otherwise). For tests.
 class memory_console final : public console {
  public:
-  explicit memory_console(std::vector<std::string> answers = {}) : answers_(std::move(answers)) {}
+  explicit memory_console(std::vector<std::string> answers = {}, console_read after_answers = console_read::end_of_input)
+      : answers_(std::move(answers)), after_answers_(after_answers) {}
   // Everything written so far, lines ended by '\n', the open line last.
   std::string output() const { return written_ + std::string(unshown_text()); }
 
  protected:
   void write_text(std::string_view text, bool end) override;
   void flush() override {}
-  bool read_raw(std::string& line) override;
+  console_read read_raw(std::string& line) override;
 
  private:
   std::vector<std::string> answers_;
+  console_read after_answers_;
   std::size_t next_answer_ = 0;
   std::string written_;
 };

@@ -34,17 +34,21 @@ TEST(Console, ReadLineShowsTheOpenPromptAndReadsTheAnswer) {
   EXPECT_TRUE(con.lines().empty());  // finished lines went to the console, not to memory
 }
 
-TEST(Console, EndOfInputGivesTheEmptyAnswerAndEndsThePromptLine) {
-  memory_console con;
-  con.a(" Continue? ");
-  std::string answer = "stale";
-  EXPECT_FALSE(con.read_line(answer));
-  EXPECT_EQ(answer, "");
-  con.free_line("next");
-  EXPECT_EQ(con.output(), " Continue? \n next\n");
-  // Without a prompt nothing is added.
-  EXPECT_FALSE(con.read_line(answer));
-  EXPECT_EQ(con.output(), " Continue? \n next\n");
+// End of input and a cancelled read (a closed window) alike give the empty answer and end the
+// prompt's line; the read tells which of the two it was.
+TEST(Console, EndOfInputOrCancelGivesTheEmptyAnswerAndEndsThePromptLine) {
+  for (const console_read ending : {console_read::end_of_input, console_read::cancelled}) {
+    memory_console con({}, ending);
+    con.a(" Continue? ");
+    std::string answer = "stale";
+    EXPECT_EQ(con.read_answer(answer), ending);
+    EXPECT_EQ(answer, "");
+    con.free_line("next");
+    EXPECT_EQ(con.output(), " Continue? \n next\n");
+    // Without a prompt nothing is added.
+    EXPECT_FALSE(con.read_line(answer));
+    EXPECT_EQ(con.output(), " Continue? \n next\n");
+  }
 }
 
 // The standard console on a file as standard input: a last line without a line end is still an
@@ -97,9 +101,9 @@ class recording_console final : public console {
  protected:
   void write_text(std::string_view text, bool end) override { pieces.push_back(std::string(text) + (end ? "\n" : "")); }
   void flush() override { ++flushes; }
-  bool read_raw(std::string& line) override {
+  console_read read_raw(std::string& line) override {
     line = "y";
-    return true;
+    return console_read::line;
   }
 };
 

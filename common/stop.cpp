@@ -8,6 +8,10 @@ void stop_program(int status, std::string_view message) {
   throw program_stop{status, std::string(message)};
 }
 
+void stop_file_kept(std::string_view name) {
+  fatal_stop("NOTE: File " + std::string(name) + " was kept as it was; nothing was run.");
+}
+
 std::string file_failure_message(std::string_view action, std::string_view path, int err) {
   std::string message = " FATAL: Cannot " + std::string(action) + " file " + std::string(path);
   if (err != 0) message += ": " + std::string(std::strerror(err));

@@ -26,6 +26,11 @@ struct program_stop {
 // Shorthand for a fatal stop with its message.
 [[noreturn]] inline void fatal_stop(std::string_view message) { stop_program(exit_fatal, message); }
 
+// Stops the run with status 1 when the user refused to have the output file `name` (as the
+// question showed it) replaced, before anything was written: the message is "NOTE: File <name>
+// was kept as it was; nothing was run.". Both programs' overwrite questions end this way.
+[[noreturn]] void stop_file_kept(std::string_view name);
+
 // The message of a file operation that failed: " FATAL: Cannot <action> file <path>", with
 // ": <reason>" after it when the system gave one (`err`, the errno of the failure, not 0).
 std::string file_failure_message(std::string_view action, std::string_view path, int err);

@@ -142,14 +142,18 @@ void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {
   if (!file_exists(run.controls.prj_file_name.trimmed())) return;
   console& con = run.con;
   con.end_line();
-  con.a(prompt_prefix).a("WARNING: Output file ").a(run.controls.prj_short_name.trimmed()).a(" exists  Overwrite? (Y/n) ");
+  const std::string_view name = run.controls.prj_short_name.trimmed();
+  con.a(prompt_prefix).a("WARNING: Output file ").a(name).a(" exists  Overwrite? (Y/n) ");
   std::string answer;
-  if (con.read_line(answer)) con.end_line();  // end of input has ended the prompt's line itself
+  const console_read got = con.read_answer(answer);
+  if (got == console_read::line) con.end_line();  // otherwise the read has ended the prompt's line
+  // Closing the window during the question cancels the run: the report is kept, as with "N".
+  if (got == console_read::cancelled) answer.assign(1, 'N');
   std::string first = answer.substr(0, 1);
   to_upper_case(first);
   run.controls.overwrite_answer = first;
-  if (run.controls.overwrite_answer == "N") stop_program(exit_fatal);
   con.end_line();
+  if (run.controls.overwrite_answer == "N") stop_file_kept(name);
 }
 
 void set_bio_file(tavenp_run& run, std::string_view bio, std::string_view message_prefix) {

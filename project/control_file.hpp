@@ -60,8 +60,10 @@ void set_bio_file(tavenp_run& run, std::string_view bio, std::string_view messag
 
 // When the report exists: the question before it is replaced, written after an empty line as
 // `prompt_prefix` + "WARNING: Output file <name> exists  Overwrite? (Y/n) ": the first character
-// of the answer, upper case, goes into overwrite_answer; "N" stops the run (status 1, no
-// message), anything else, end of input included, goes on after an empty line.
+// of the answer, upper case, goes into overwrite_answer; anything but "N", end of input
+// included, goes on after an empty line. "N", and a read cancelled by closing the console's
+// window (taken as "N"), stop the run after an empty line with status 1 and "NOTE: File <name>
+// was kept as it was; nothing was run." before any file is touched.
 void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix);
 
 }  // namespace taven

@@ -26,10 +26,11 @@ struct older_layout : ::testing::Test {
   temp_dir dir;
   std::unique_ptr<memory_console> con = std::make_unique<memory_console>();
 
-  std::unique_ptr<tavenp_run> start(const std::string& text, std::vector<std::string> answers = {}) {
+  std::unique_ptr<tavenp_run> start(const std::string& text, std::vector<std::string> answers = {},
+                                    console_read after_answers = console_read::end_of_input) {
     std::ofstream(dir.file("run.ctl"), std::ios::binary) << text;
     std::ofstream(dir.file("stock.bio")) << "a BIO file\n";
-    con = std::make_unique<memory_console>(std::move(answers));
+    con = std::make_unique<memory_console>(std::move(answers), after_answers);
     return make_run(*con, {dir.file("run.ctl")});
   }
   std::unique_ptr<tavenp_run> read(const std::string& text) {
@@ -162,15 +163,19 @@ TEST_F(older_layout, OneMessagePerBrokenLine) {
   EXPECT_EQ(read(years)->controls.nproj, 200);
 }
 
-// The question before an existing report starts with a blank and the bell; "n" keeps the report.
+// The question before an existing report starts with a blank and the bell; "n", and a read
+// cancelled by closing the window, keep the report and say so; end of input takes the default.
 TEST_F(older_layout, OverwriteQuestion) {
   std::ofstream(dir.file("run.prj")) << "an old report\n";
   const std::string ctl = "t\nstock.bio\n\nBC 1\n0\n0\n";
   const std::string question = "\n \aWARNING: Output file run.prj exists  Overwrite? (Y/n) ";
-  auto refused = start(ctl, {"n"});
-  EXPECT_EQ(stop_message([&] { read_control_file(*refused); }), "");
-  EXPECT_EQ(con->output(), reading + question + "\n");
-  EXPECT_EQ(refused->controls.overwrite_answer.str(), "N");
+  for (const console_read refusal : {console_read::line, console_read::cancelled}) {
+    auto refused = refusal == console_read::line ? start(ctl, {"n"}) : start(ctl, {}, console_read::cancelled);
+    EXPECT_EQ(stop_message([&] { read_control_file(*refused); }),
+              "NOTE: File run.prj was kept as it was; nothing was run.");
+    EXPECT_EQ(con->output(), reading + question + "\n\n");
+    EXPECT_EQ(refused->controls.overwrite_answer.str(), "N");
+  }
 
   auto accepted = start(ctl);  // end of input: the default answer
   read_control_file(*accepted);

@@ -23,7 +23,7 @@ class recording_console final : public console {
  protected:
   void write_text(std::string_view text, bool end) override { pieces.push_back(std::string(text) + (end ? "\n" : "")); }
   void flush() override {}
-  bool read_raw(std::string&) override { return false; }
+  console_read read_raw(std::string&) override { return console_read::end_of_input; }
 };
 
 const char* const three_trials =

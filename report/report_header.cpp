@@ -38,7 +38,7 @@ void confirm_overwrite(taven_run& run, std::string_view name) {
   con.end_line();
   if (first == ' ') first = 'Y';
   // A refused overwrite ends the run without a result: a failure, so status 1, and said so.
-  if (first != 'Y') fatal_stop("NOTE: File " + std::string(name) + " was kept as it was; nothing was run.");
+  if (first != 'Y') stop_file_kept(name);
 }
 
 // A bootstrap run that replaces its report removes the trial files of the run whose report that

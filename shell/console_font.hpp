@@ -1,5 +1,8 @@
-// The font of the console window: 12-point "Consolas" where the system has it, else the system's
-// fixed-pitch font at 12 points, so the columns of the program's text line up.
+// The font of the console window, 12 points, in which the program's tables and character plots
+// line up in columns: "Consolas" where the system has it, else the system's fixed-pitch font when
+// Qt's font database reports it as fixed pitch, else the first family that the database reports
+// as fixed pitch. A family counts only when every printable ASCII character has the same advance
+// in it (the database reports some symbol fonts as fixed pitch that are not).
 #pragma once
 
 #include <QFont>
@@ -8,6 +11,7 @@ namespace taven {
 
 inline constexpr int console_font_points = 12;
 
+// The console font as described above; the system's fixed-pitch font when no family qualifies.
 QFont console_font();
 
 }  // namespace taven

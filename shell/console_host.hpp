@@ -1,6 +1,7 @@
 // Runs one program on the worker thread with its console bound to a console window: the
 // program's text appears in the window, its reads take the lines typed there, and a stop shows
-// its message in the window, which stays open. Closing the window ends the program's input.
+// its message in the window, which stays open. Closing the window cancels the program's reads,
+// the one waiting and every later one.
 #pragma once
 
 #include <QObject>
@@ -27,7 +28,7 @@ class console_host final : public QObject, private console_display {
 
   // `window` must outlive the host.
   explicit console_host(console_window& window);
-  // Ends the program's input and waits for the run to end.
+  // Cancels the program's reads and waits for the run to end.
   ~console_host() override;
 
   // Starts `body` on a worker thread with a 32 MiB stack (once).

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -18,10 +20,13 @@
 namespace taven {
 
 console_window::console_window(const QString& program_name, QWidget* parent)
-    : QMainWindow(parent), view_(new console_view(this)) {
+    : QMainWindow(parent), view_(new console_view(this)), run_state_(new QLabel(this)) {
   setWindowTitle(program_name);
   view_->setFont(console_font());
   setCentralWidget(view_);
+  // A message of the status bar gives way to every menu's tips; a permanent widget does not.
+  run_state_->setObjectName(QStringLiteral("run_state"));
+  statusBar()->addPermanentWidget(run_state_);
   build_menus();
   resize(start_width, start_height);
   view_->setFocus();
@@ -92,14 +97,27 @@ bool console_window::save_text(const QString& path, QString& error) const {
 
 void console_window::print_text(QPrinter& printer) const { view_->print(&printer); }
 
+QString console_window::with_default_suffix(const QString& path) {
+  if (QFileInfo(path).fileName().contains(QLatin1Char('.'))) return path;
+  return path + QStringLiteral(".txt");
+}
+
+bool console_window::save_as(const QString& path) {
+  const QString target = with_default_suffix(path);
+  const QString shown = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+  QString error;
+  if (!save_text(target, error)) {
+    statusBar()->showMessage(tr("Cannot save %1: %2").arg(shown, error));
+    return false;
+  }
+  statusBar()->showMessage(tr("Saved to %1").arg(shown));
+  return true;
+}
+
 void console_window::save() {
   const QString path = QFileDialog::getSaveFileName(this, tr("Save the window's text"), QString(),
                                                     tr("Text files (*.txt);;All files (*)"));
-  if (path.isEmpty()) return;
-  QString error;
-  if (!save_text(path, error)) {
-    QMessageBox::warning(this, windowTitle(), tr("Cannot save %1: %2").arg(path, error));
-  }
+  if (!path.isEmpty()) save_as(path);
 }
 
 void console_window::print() {
@@ -117,19 +135,21 @@ void console_window::choose_font() {
 
 void console_window::show_output(const QString& text) { view_->append_output(text); }
 
+void console_window::show_run_state(const QString& state) { run_state_->setText(state); }
+
 void console_window::run_started() {
   view_->set_input_enabled(true);
-  statusBar()->showMessage(tr("Running"));
+  show_run_state(tr("Running"));
 }
 
 void console_window::awaiting_line() {
-  statusBar()->showMessage(tr("Waiting for a line: type it and press Enter"));
+  show_run_state(tr("Waiting for a line: type it and press Enter"));
   emit input_awaited();
 }
 
 void console_window::run_ended(int status) {
   view_->set_input_enabled(false);
-  statusBar()->showMessage(tr("Finished, exit status %1").arg(status));
+  show_run_state(tr("Finished, exit status %1").arg(status));
   emit finished(status);
 }
 

@@ -6,8 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <filesystem>
@@ -36,9 +41,17 @@ TEST(ConsoleWindow, TitleSizeFontAndCommands) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.windowTitle(), "tavenpw");
   EXPECT_EQ(window.size(), QSize(800, 400));
-  const QFontInfo font(window.view().font());
-  EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
-  EXPECT_EQ(font.pointSize(), 12);
+  // The character plots line up when every printable ASCII character takes the same width,
+  // whichever fonts the machine has.
+  const QFont& font = window.view().font();
+  const QFontInfo shown(font);
+  EXPECT_EQ(shown.pointSize(), 12);
+  const QFontMetrics metrics(font);
+  const int advance = metrics.horizontalAdvance(QLatin1Char(' '));
+  EXPECT_GT(advance, 0);
+  for (char c = ' '; c <= '~'; ++c) {
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(c)), advance) << "'" << c << "' in " << shown.family().toStdString();
+  }
   for (const char* name : {"save", "print", "exit", "undo", "redo", "cut", "copy", "paste", "font"}) {
     EXPECT_NE(window.command(name), nullptr) << name;
   }
@@ -126,26 +139,30 @@ TEST(ConsoleHost, RunShowsTextReadsTypedLinesAndStaysOpen) {
   }
 }
 
-TEST(ConsoleHost, ClosingTheWindowDuringAReadGivesEndOfInput) {
+// Closing the window cancels the read that waits (not end of input, which a question takes
+// as its default answer) and every later read, which then does not wait.
+TEST(ConsoleHost, ClosingTheWindowCancelsTheWaitingReadAndLaterOnes) {
   console_window window("tavenpw");
   window.show();
   QSignalSpy finished(&window, &console_window::finished);
-  bool got_line = true;
+  console_read got[2] = {console_read::line, console_read::line};
   console_host host(window);
   host.start([&](console& con) {
-    con.a("Press Enter ");
     std::string answer;
-    got_line = con.read_line(answer);
+    con.a("Overwrite? ");
+    got[0] = con.read_answer(answer);
+    con.a("Continue? ");
+    got[1] = con.read_answer(answer);
     con.a("no more input").end_line();
-    return got_line ? 0 : 1;
+    return 1;
   });
-  ASSERT_TRUE(wait_for_text_end(window, "Press Enter "));
+  ASSERT_TRUE(wait_for_text_end(window, "Overwrite? "));
   window.close();
   host.wait();
-  EXPECT_FALSE(got_line);
-  EXPECT_EQ(host.status(), 1);
+  EXPECT_EQ(got[0], console_read::cancelled);
+  EXPECT_EQ(got[1], console_read::cancelled);
   EXPECT_EQ(wait_for_run_end(finished), 1);
-  EXPECT_EQ(window.text(), "Press Enter \nno more input\n");
+  EXPECT_EQ(window.text(), "Overwrite? \nContinue? \nno more input\n");
 }
 
 TEST(ConsoleHost, OpenLineAndOtherFailuresAreShownWithTheirStatus) {
@@ -179,6 +196,37 @@ TEST(ConsoleHost, OpenLineAndOtherFailuresAreShownWithTheirStatus) {
   }
 }
 
+// Opening a menu and moving through it shows the actions' tips in the status bar, in place of
+// its message; the run's state stays in view beside them.
+TEST(ConsoleWindow, StatusLineKeepsTheExitStatusWhenMenusAreOpened) {
+  console_window window("tavenpw");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QSignalSpy finished(&window, &console_window::finished);
+  console_host host(window);
+  host.start([](console&) { return 1; });
+  ASSERT_EQ(wait_for_run_end(finished), 1);
+  const QLabel* state = window.statusBar()->findChild<QLabel*>("run_state");
+  ASSERT_NE(state, nullptr);
+  QMenuBar* bar = window.menuBar();
+  const QList<QAction*> menus = bar->actions();
+  ASSERT_EQ(menus.size(), 3);
+  for (QAction* item : menus) {
+    SCOPED_TRACE(item->text().toStdString());
+    window.statusBar()->showMessage("a message the menu replaces");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+    QMenu* menu = item->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+    EXPECT_NE(window.statusBar()->currentMessage(), "a message the menu replaces");
+    EXPECT_TRUE(state->isVisible());
+    EXPECT_EQ(state->text(), "Finished, exit status 1");
+  }
+}
+
 TEST(ConsoleWindow, SaveWritesTheWindowTextWholeOrNotAtAll) {
   test_support::temp_dir dir;
   console_window window("tavenpw");
@@ -196,6 +244,31 @@ TEST(ConsoleWindow, SaveWritesTheWindowTextWholeOrNotAtAll) {
   EXPECT_FALSE(window.save_text(QString::fromStdString(missing), error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// The Save command: a name without an extension gets ".txt"; the status line tells where the
+// text went, or why it could not be saved.
+TEST(ConsoleWindow, SaveAddsTheDefaultSuffixAndTellsWhereTheTextWent) {
+  test_support::temp_dir dir;
+  console_window window("tavenpw");
+  window.show_output("DONE. Output file is run.prj\n\n");
+  const struct {
+    const char* chosen;
+    const char* written;
+  } cases[] = {{"console-log", "console-log.txt"}, {"run.log", "run.log"}, {"run.txt", "run.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ASSERT_TRUE(window.save_as(QString::fromStdString(dir.file(c.chosen))));
+    EXPECT_EQ(test_support::read_file(dir.file(c.written)), "DONE. Output file is run.prj\n\n");
+    EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "Saved to " + dir.file(c.written));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("console-log")));
+
+  const std::string missing = dir.file("no-such-folder/console-log");
+  EXPECT_FALSE(window.save_as(QString::fromStdString(missing)));
+  const std::string told = window.statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(told.starts_with("Cannot save " + missing + ".txt: ")) << told;
+  EXPECT_GT(told.size(), ("Cannot save " + missing + ".txt: ").size()) << told;
 }
 
 TEST(ConsoleWindow, EditCommandsActOnTheText) {

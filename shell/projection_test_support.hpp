@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,22 @@ inline console_run run_tavenp_program(const std::filesystem::path& dir, const st
   return result;
 }
 
-// Runs the projection with `args` in `window`, in `dir` as the current directory. Each line of
-// `typed` is typed as key events once the window waits for a line. Gives the exit status (-1
-// when the run did not end in time); the window stays open.
+// What the person at the window does once it waits for a line.
+using window_answer = std::function<void(console_window&)>;
+// Types `line` and presses Enter, as key events.
+inline window_answer typed(const QString& line) {
+  return [line](console_window& window) { type_line(window, line); };
+}
+// Closes the window as its close button does (QWidget::close, a close event).
+inline window_answer closed() {
+  return [](console_window& window) { window.close(); };
+}
+
+// Runs the projection with `args` in `window`, in `dir` as the current directory. Each of
+// `answers` is done once the window waits for a line. Gives the exit status (-1 when the run did
+// not end in time); the window stays open unless an answer closed it.
 inline int run_projection_in_window(console_window& window, const std::filesystem::path& dir,
-                                    const std::vector<std::string>& args, const std::vector<QString>& typed = {}) {
+                                    const std::vector<std::string>& args, const std::vector<window_answer>& answers = {}) {
   const QString previous = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir.string()));
   QSignalSpy finished(&window, &console_window::finished);
@@ -69,10 +81,10 @@ inline int run_projection_in_window(console_window& window, const std::filesyste
   {
     console_host host(window);
     host.start([args](console& con) { return run_tavenp(con, args); });
-    for (const QString& line : typed) {
+    for (const window_answer& answer : answers) {
       if (awaited.isEmpty() && !awaited.wait(120000)) break;
       awaited.removeFirst();
-      type_line(window, line);
+      answer(window);
     }
     status = wait_for_run_end(finished);
   }

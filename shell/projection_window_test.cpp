@@ -1,7 +1,8 @@
 // The real projection in the console window, driven offscreen: its text is tavenp's console
 // output for the same input, its report is tavenp's, the window stays open after the run, the
-// overwrite question is answered by key events, a fatal message shows in the window, and save
-// writes the window's text. The program tavenpw itself keeps its window open after its run.
+// overwrite question is answered by key events or cancelled by closing the window, a fatal
+// message shows in the window, and save writes the window's text. The program tavenpw itself
+// keeps its window open after its run.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -68,41 +69,53 @@ TEST(ProjectionWindow, ShowsTavenpsConsoleOutputAndWritesItsReport) {
   }
 }
 
-// An existing report: "n" typed at the question keeps it and ends the run with status 1; Enter
-// alone replaces it. The window shows what tavenp shows, with the typed answer after the question.
-TEST(ProjectionWindow, OverwriteQuestionAnsweredByKeys) {
+// An existing report: "n" typed at the question keeps it, says so and ends the run with status 1;
+// "y" and Enter alone replace it; closing the window while the question waits keeps it as "n"
+// does. The window shows what tavenp shows for the same answer, with the typed answer after the
+// question.
+TEST(ProjectionWindow, OverwriteQuestionAnsweredOrWindowClosed) {
   test_support::fix_run_date();
   test_support::temp_dir dir;
   const std::string old_report = "an old report\n";
+  const std::string note = "NOTE: File run.prj was kept as it was; nothing was run.\n";
   const struct {
-    const char* typed;
+    const char* name;
+    test_support::window_answer answer;
+    const char* typed;            // the line the window shows after the question
+    const char* console_answer;   // tavenp's answer for the same outcome
     int status;
-    bool kept;
-  } cases[] = {{"n", 1, true}, {"", 0, false}};
+  } cases[] = {
+      {"n", test_support::typed("n"), "n", "n", 1},
+      {"y", test_support::typed("y"), "y", "y", 0},
+      {"Enter", test_support::typed(""), "", "", 0},
+      {"window closed", test_support::closed(), nullptr, "n", 1},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    const fs::path console_dir = dir.path() / (std::string("console") + c.typed);
-    const fs::path window_dir = dir.path() / (std::string("window") + c.typed);
+    SCOPED_TRACE(c.name);
+    const fs::path console_dir = dir.path() / c.name / "console";
+    const fs::path window_dir = dir.path() / c.name / "window";
     for (const fs::path& d : {console_dir, window_dir}) {
       prepare_projection(d, projection_control());
       std::ofstream((d / "run.prj").string()) << old_report;
     }
-    std::ofstream((console_dir / "answer").string()) << c.typed << "\n";
+    std::ofstream((console_dir / "answer").string()) << c.console_answer << "\n";
     const console_run expected = run_tavenp_program(console_dir, {"run.ctl"}, (console_dir / "answer").string());
     ASSERT_EQ(expected.status, c.status) << expected.output;
 
     console_window window("tavenpw");
     window.show();
-    EXPECT_EQ(run_projection_in_window(window, window_dir, {"run.ctl"}, {QString::fromLatin1(c.typed)}), c.status);
+    EXPECT_EQ(run_projection_in_window(window, window_dir, {"run.ctl"}, {c.answer}), c.status);
     const std::string question = "Overwrite? (Y/n) ";
     std::string shown = expected.output;
     const std::size_t at = shown.find(question);
     ASSERT_NE(at, std::string::npos) << shown;
-    shown.insert(at + question.size(), std::string(c.typed) + "\n");
+    if (c.typed) shown.insert(at + question.size(), std::string(c.typed) + "\n");
     EXPECT_EQ(window.text().toStdString(), shown);
-    EXPECT_EQ(read_file((window_dir / "run.prj").string()) == old_report, c.kept);
+    const bool kept = c.status != 0;
+    EXPECT_EQ(window.text().endsWith(QString::fromStdString(note)), kept);
+    EXPECT_EQ(read_file((window_dir / "run.prj").string()) == old_report, kept);
     EXPECT_EQ(read_file((window_dir / "run.prj").string()), read_file((console_dir / "run.prj").string()));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.isVisible(), c.typed != nullptr);
   }
 }
 

@@ -1,5 +1,6 @@
 // The console of the windowed program: the program's text goes to the window, and each console
-// read waits for a line typed in the window. Used on the worker thread only.
+// read waits for a line typed in the window, or is cancelled when the window closes. Used on the
+// worker thread only.
 #pragma once
 
 #include <string>
@@ -29,10 +30,12 @@ class window_console final : public console {
   void write_text(std::string_view text, bool end) override { display_.show_text(text, end); }
   // Text is handed to the window as it is written: nothing is held back.
   void flush() override {}
-  // Waits for the next typed line; false when the window was closed (end of input).
-  bool read_raw(std::string& line) override {
+  // Waits for the next typed line. Once the window is closed no line will come: the read is
+  // cancelled, which a question takes as a refusal (a person closes a window to cancel), not
+  // as end of input, which would take its default answer.
+  console_read read_raw(std::string& line) override {
     display_.awaiting_line();
-    return answers_.pop(line);
+    return answers_.pop(line) ? console_read::line : console_read::cancelled;
   }
 
  private:

@@ -5,12 +5,14 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for pkg in g++ cmake make; do have_pkg "$pkg" || need+=("$pkg"); done
-# tavenpw (the window) needs Qt 6 Widgets with its platform plugins and a fixed-pitch font; its
-# tests also need Xvfb. A build goes on without them, the tests do not.
+# tavenpw (the window) needs Qt 6 Widgets with its platform plugins and a font that Qt reports as
+# fixed pitch (DejaVu Sans Mono; Noto Sans Mono, the monospace font of many desktops, is not one);
+# its tests also need Xvfb and the X protocol library, with which they close the window as a
+# window manager does. A build goes on without them, the tests do not.
 window_pkgs=(qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
 want=()
 if [ "${1:-build}" = test ]; then
-  for pkg in libgtest-dev libgmock-dev libbenchmark-dev r-base-core "${window_pkgs[@]}" xvfb xauth; do
+  for pkg in libgtest-dev libgmock-dev libbenchmark-dev r-base-core "${window_pkgs[@]}" libxcb1-dev xvfb xauth; do
     have_pkg "$pkg" || need+=("$pkg")
   done
 else
