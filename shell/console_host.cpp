@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "common/interrupt.hpp"
 #include "common/line_builder.hpp"
 #include "common/stop.hpp"
 #include "shell/console_view.hpp"
@@ -20,6 +21,16 @@ console_host::console_host(console_window& window) : window_(window) {
             window_.run_started();
           });
   connect(&window_, &console_window::closing, this, [this] { answers_.close(); });
+  connect(&interrupt_watch_, &QTimer::timeout, this, &console_host::watch_for_interrupt);
+  interrupt_watch_.start(100);
+}
+
+void console_host::watch_for_interrupt() {
+  if (interrupt_signal() == 0) return;
+  interrupt_watch_.stop();
+  // No line will come now: a read waiting for one returns, and the run stops there.
+  answers_.close();
+  emit interrupt_requested();
 }
 
 console_host::~console_host() {

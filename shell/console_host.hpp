@@ -1,10 +1,13 @@
 // Runs one program on the worker thread with its console bound to a console window: the
 // program's text appears in the window, its reads take the lines typed there, and a stop shows
 // its message in the window, which stays open. Closing the window cancels the program's reads,
-// the one waiting and every later one.
+// the one waiting and every later one. A signal that asks the program to end (Ctrl-C, SIGTERM,
+// SIGHUP; see common/interrupt.hpp) stops the run the way it stops tavenp: the run's loops and
+// writers find it at their next check, and a read waiting for a typed line ends at once.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -43,11 +46,15 @@ class console_host final : public QObject, private console_display {
   void output(const QString& text);
   void line_awaited();
   void ended(int status);
+  // A signal asked the program to end; the run stops at its next check (see finished()).
+  void interrupt_requested();
 
  private:
   void show_text(std::string_view text, bool end) override;
   void awaiting_line() override;
   void run(const program& body);
+  // Looks for a signal that asked the program to end; ends a waiting read when one came.
+  void watch_for_interrupt();
 
   console_window& window_;
   answer_queue answers_;
@@ -55,6 +62,8 @@ class console_host final : public QObject, private console_display {
   std::unique_ptr<worker_thread> worker_;
   std::atomic<bool> finished_{false};
   std::atomic<int> status_{0};
+  // The signal handler only records the signal; this timer of the window's thread looks for it.
+  QTimer interrupt_watch_;
 };
 
 }  // namespace taven

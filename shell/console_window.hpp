@@ -2,8 +2,8 @@
 // console font, titled with the program's name, with save, print, cut, copy, paste, undo, redo and
 // font commands and a status line. The run's state (going on, waiting for a line, ended with its
 // exit status) stands in a permanent part of the status line (the label "run_state"), which menu
-// tips and the note of a save do not replace. The window stays open when the run ends; closing it cancels the program's
-// reads.
+// tips and the note of a save do not replace. The window stays open when the run ends; closing it
+// cancels the program's reads.
 #pragma once
 
 #include <QMainWindow>

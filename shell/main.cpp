@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/interrupt.hpp"
 #include "common/stop.hpp"
 #include "project/projection_main.hpp"
 #include "shell/console_host.hpp"
 #include "shell/console_window.hpp"
 
 int main(int argc, char** argv) {
+  taven::install_interrupt_handlers();
   // QApplication takes its own options (-platform and the like) out of the arguments.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tavenpw"));
@@ -28,8 +30,17 @@ int main(int argc, char** argv) {
     QMessageBox::critical(&window, window.windowTitle(), QString::fromUtf8(error.what()));
     return taven::exit_fatal;
   }
+  // A signal that asks the program to end (Ctrl-C, SIGTERM, SIGHUP) stops the run as in tavenp,
+  // then closes the window: the program ends by that signal once the run has ended its files.
+  const auto quit_when_interrupted = [&host] {
+    if (taven::interrupt_signal() != 0 && host.finished()) QApplication::quit();
+  };
+  QObject::connect(&host, &taven::console_host::interrupt_requested, quit_when_interrupted);
+  QObject::connect(&window, &taven::console_window::finished, quit_when_interrupted);
   QApplication::exec();
   // The window is closed; a run still going ends its work (its files are written whole) first.
   host.wait();
-  return host.status();
+  const int status = host.status();
+  taven::end_if_interrupted();
+  return status;
 }

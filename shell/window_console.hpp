@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/console.hpp"
+#include "common/interrupt.hpp"
 #include "shell/answer_queue.hpp"
 
 namespace taven {
@@ -35,7 +36,10 @@ class window_console final : public console {
   // as end of input, which would take its default answer.
   console_read read_raw(std::string& line) override {
     display_.awaiting_line();
-    return answers_.pop(line) ? console_read::line : console_read::cancelled;
+    if (answers_.pop(line)) return console_read::line;
+    // The queue closes also when a signal asks the program to end: the run stops here then.
+    check_interrupt();
+    return console_read::cancelled;
   }
 
  private:

@@ -2,7 +2,8 @@
 // SIGHUP part-way through end by that signal (status 128 + its number in the shell), leave no
 // temporary file, end their report (and the bootstrap's detail file) with whole lines and the
 // line that says the run was interrupted, and leave no BIO file that could pass for this run's.
-// A question waiting for its answer is interrupted too, before any file is touched.
+// A question waiting for its answer is interrupted too, before any file is touched. tavenpw stops
+// its worker the same way and closes its window.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -45,7 +46,8 @@ class InterruptedRun : public program_test {
 
   // Starts `exe` with `args` in the run directory, standard input from `input`, console to
   // dir_ + ".console", with the signals' default actions (a test runner may ignore some).
-  pid_t start(const std::string& exe, const std::vector<std::string>& args, const std::string& input = "/dev/null") {
+  pid_t start(const std::string& exe, const std::vector<std::string>& args, const std::string& input = "/dev/null",
+              const std::vector<std::string>& extra_env = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
@@ -63,6 +65,7 @@ class InterruptedRun : public program_test {
     posix_spawnattr_setsigmask(&attr, &empty);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<std::string> env = {"SOURCE_DATE_EPOCH=0"};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     for (char** e = environ; *e != nullptr; ++e)
       if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0) env.emplace_back(*e);
     std::vector<char*> envp, argv;
@@ -244,5 +247,41 @@ TEST_F(InterruptedRun, QuestionWaitingForItsAnswer) {
   EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGTERM"));
   EXPECT_EQ(read_file(dir_ + "/run.prj"), "an earlier report\n");
 }
+
+#ifdef TAVENPW_EXE
+// tavenpw, its window shown without a display: a signal while the overwrite question waits for a
+// typed line, and one while the run writes its files, stop the run as in tavenp, and the program
+// then ends by the signal, its window closed.
+TEST_F(InterruptedRun, WindowProgramStopsItsWorker) {
+  const std::vector<std::string> offscreen = {"QT_QPA_PLATFORM=offscreen"};
+  write("big.bio", thousand_trial_bio());
+  write("run.ctl", long_projection);
+  write("run.prj", "an earlier report\n");
+  pid_t pid = start(TAVENPW_EXE, {"run.ctl"}, "/dev/null", offscreen);
+  ASSERT_GT(pid, 0);
+  // Whether the signal finds the question or the reading before it, the run stops at the question.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(finish(pid), 143);
+  EXPECT_EQ(read_file(dir_ + "/run.prj"), "an earlier report\n");
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj"}));
+
+  fs::remove(dir_ + "/run.prj");
+  ASSERT_EQ(mkfifo((dir_ + "/run.prb").c_str(), 0600), 0);
+  pid = start(TAVENPW_EXE, {"run.ctl"}, "/dev/null", offscreen);
+  ASSERT_GT(pid, 0);
+  const int fifo = open((dir_ + "/run.prb").c_str(), O_RDONLY);
+  ASSERT_GE(fifo, 0);
+  char buffer[65536];
+  ASSERT_GT(read(fifo, buffer, sizeof buffer), 0);
+  kill(pid, SIGINT);
+  while (read(fifo, buffer, sizeof buffer) > 0) {
+  }
+  close(fifo);
+  EXPECT_EQ(finish(pid), 130);
+  EXPECT_EQ(last_line(read_file(dir_ + "/run.prj")), interruption_line("SIGINT"));
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj", "run.prb"}));
+}
+#endif
 
 }  // namespace
