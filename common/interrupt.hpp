@@ -54,8 +54,8 @@ std::string interrupt_message(int signal_number);
 // Does nothing when no signal came.
 void end_if_interrupted() noexcept;
 
-// Asks the run to stop as the handler does for `signal_number` (a window closed during a run
-// asks its worker this way; tests too). A second request while one is pending ends nothing.
+// Asks the run to stop as the handler does for `signal_number`, without a signal (for tests). A
+// later request while one is pending changes nothing.
 void request_interrupt(int signal_number) noexcept;
 
 // Forgets a request and its delivery. For tests, which interrupt several runs in one process.

@@ -111,7 +111,7 @@ TEST(Interrupt, SecondSignalEndsAtOnceWithoutTemporaryFiles) {
 }
 
 // A question waiting for its answer on an input that never comes is stopped by the signal, with
-// the interruption's status; end of input still gives the empty answer.
+// the interruption's status.
 TEST(Interrupt, WaitForAnAnswerEndsOnASignal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

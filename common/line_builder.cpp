@@ -99,6 +99,17 @@ void write_message_lines(line_builder& out, std::string_view text) {
   }
 }
 
+void write_stop_message(line_builder& out, std::string_view message) {
+  if (out.line_is_open()) out.end_line();
+  write_message_lines(out, message);
+}
+
+void write_stop_record(line_builder& out, std::string_view message) {
+  if (out.line_is_open()) out.end_line();
+  out.end_line();
+  write_message_lines(out, message);
+}
+
 std::string shortest_real(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";

@@ -80,6 +80,14 @@ class line_builder {
 // on the console or in a report). An empty text writes nothing.
 void write_message_lines(line_builder& out, std::string_view text);
 
+// A stop's message where output may stand mid-line: an open line is ended first, then the
+// message's lines (write_message_lines).
+void write_stop_message(line_builder& out, std::string_view message);
+
+// The record of a stop at the end of a report: an open line ended, an empty line, then the
+// message's lines.
+void write_stop_record(line_builder& out, std::string_view message);
+
 // The shortest decimal text that reads back as exactly `value` ("0.1", "1E-08", "12345.678");
 // "NaN", "Infinity", "-Infinity" for non-finite values. Used for free-form output.
 std::string shortest_real(double value);

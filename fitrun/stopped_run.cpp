@@ -10,29 +10,20 @@ namespace {
 // An interrupted run's open side file ends with the line that says so, so that its rows are not
 // taken for a whole run's.
 void mark_interrupted(text_file& file) {
-  if (!file.is_open() || !run_was_interrupted()) return;
-  if (file.line_is_open()) file.end_line();
-  file.a(interrupt_message(interrupt_signal())).end_line();
+  if (file.is_open() && run_was_interrupted()) write_stop_message(file, interrupt_message(interrupt_signal()));
 }
 
 }  // namespace
 
-void print_stop_message(console& con, std::string_view message) {
-  if (con.line_is_open()) con.end_line();
-  write_message_lines(con, message);
-}
-
 int end_stopped_run(taven_run& run, const program_stop& stop) {
-  print_stop_message(run.con, stop.message);
+  write_stop_message(run.con, stop.message);
   text_file& report = run.report.fit_report;
   if (stop.status != exit_normal && report.is_open()) {
     try {
-      if (report.line_is_open()) report.end_line();
-      report.end_line();
-      write_message_lines(report, stop.message.empty() ? " FATAL: The run stopped here; the console shows why." : stop.message);
+      write_stop_record(report, stop.message.empty() ? " FATAL: The run stopped here; the console shows why." : stop.message);
     } catch (const program_stop& failed) {
       // The report cannot take the record (a full disk): the console tells both.
-      print_stop_message(run.con, failed.message);
+      write_stop_message(run.con, failed.message);
     }
   }
   return stop.status;
@@ -44,7 +35,7 @@ int close_outputs(taven_run& run, int status) {
     try {
       action();
     } catch (const program_stop& stop) {
-      print_stop_message(run.con, stop.message);
+      write_stop_message(run.con, stop.message);
       status = exit_fatal;
     }
   };

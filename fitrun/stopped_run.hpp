@@ -9,11 +9,8 @@
 
 namespace taven {
 
-// Prints a stop's message on the console, each '\n'-separated piece as one line as it stands
-// (an open console line is ended first). Prints nothing for an empty message.
-void print_stop_message(console& con, std::string_view message);
-
-// Ends a run that `stop` interrupted: prints the stop's message. When the stop is fatal and the
+// Ends a run that `stop` interrupted: prints the stop's message on the console (an open line
+// ended first). When the stop is fatal and the
 // report is open, the report records it before it is closed, so that the run's record shows
 // why it ends there: an empty line, then the message's lines (or, for a stop whose message went
 // to the console before the stop, " FATAL: The run stopped here; the console shows why.").
@@ -24,8 +21,9 @@ int end_stopped_run(taven_run& run, const program_stop& stop);
 // shape-search file and, when one is still being written, the R data file, which is dropped so
 // that an earlier file of its name stays whole; a bootstrap stopped part-way closes its detail
 // file and drops its unfinished BIO file. After an interruption (Ctrl-C and the like) the detail
-// and shape-search files that are still open end with the line that says so. A failure to close the report, the shape-search file or
-// the detail file is reported on the console and turns the status into 1. Returns the status.
+// and shape-search files that are still open end with the line that says so. A failure to close
+// the report, the shape-search file or the detail file is reported on the console and turns the
+// status into 1. Returns the status.
 int close_outputs(taven_run& run, int status);
 
 }  // namespace taven

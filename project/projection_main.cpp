@@ -58,23 +58,6 @@ void projection_main(tavenp_run& run) {
   }
 }
 
-namespace {
-
-// A run that stops while its report is being written (an interruption, a failed write of another
-// file) ends the report with an empty line and the stop's message, so that a cut report says why.
-void record_stop_in_report(text_file& report, const program_stop& stop) {
-  if (!report.is_open() || stop.status == exit_normal || stop.message.empty()) return;
-  try {
-    if (report.line_is_open()) report.end_line();
-    report.end_line();
-    write_message_lines(report, stop.message);
-  } catch (const program_stop&) {
-    // The report cannot take it (the failure was the report's own): the console has the message.
-  }
-}
-
-}  // namespace
-
 int run_tavenp(console& con, const std::vector<std::string>& args) {
   // The run state holds large fixed tables: it lives on the heap.
   auto run = std::make_unique<tavenp_run>(con, args);
@@ -82,13 +65,20 @@ int run_tavenp(console& con, const std::vector<std::string>& args) {
   try {
     projection_main(*run);
   } catch (const program_stop& stop) {
-    if (con.line_is_open()) con.end_line();
-    write_message_lines(con, stop.message);
+    write_stop_message(con, stop.message);
     status = stop.status;
-    record_stop_in_report(run->report, stop);
+    // A run that stops while its report is being written (an interruption, a failed write of
+    // another file) ends the report with the stop's message, so that a cut report says why.
+    if (run->report.is_open() && stop.status != exit_normal && !stop.message.empty()) {
+      try {
+        write_stop_record(run->report, stop.message);
+      } catch (const program_stop& failed) {
+        // The report cannot take it (the failure is the report's own): the console tells it.
+        write_stop_message(con, failed.message);
+      }
+    }
   } catch (const std::exception& error) {
-    if (con.line_is_open()) con.end_line();
-    con.a(" FATAL: ").a(error.what()).end_line();
+    write_stop_message(con, std::string(" FATAL: ") + error.what());
     status = exit_fatal;
   }
   // A report left open by a stop is closed; a failure to close it is a fatal end.

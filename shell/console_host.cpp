@@ -61,12 +61,10 @@ void console_host::run(const program& body) {
   try {
     status = body(console_);
   } catch (const program_stop& stop) {
-    if (console_.line_is_open()) console_.end_line();
-    write_message_lines(console_, stop.message);
+    write_stop_message(console_, stop.message);
     status = stop.status;
   } catch (const std::exception& error) {
-    if (console_.line_is_open()) console_.end_line();
-    console_.a(" FATAL: ").a(error.what()).end_line();
+    write_stop_message(console_, std::string(" FATAL: ") + error.what());
     status = exit_fatal;
   }
   if (console_.line_is_open()) console_.end_line();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,18 @@ inline void prepare_projection(const std::filesystem::path& dir, const std::stri
   std::filesystem::copy_file(std::string(TAVEN_TEST_DATA) + "/tavenp/logistic.bio", dir / "logistic.bio",
                              std::filesystem::copy_options::overwrite_existing);
   std::ofstream((dir / "run.ctl").string(), std::ios::binary) << ctl;
+}
+
+// Starts the program tavenpw on run.ctl in `dir` with the Qt platform `platform` ("offscreen",
+// "xcb") and no keyboard input; false when it did not start.
+inline bool start_tavenpw(QProcess& tavenpw, const std::filesystem::path& dir, const QString& platform) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", platform);
+  tavenpw.setProcessEnvironment(env);
+  tavenpw.setWorkingDirectory(QString::fromStdString(dir.string()));
+  tavenpw.setStandardInputFile(QProcess::nullDevice());
+  tavenpw.start(TAVENPW_EXE, {"run.ctl"});
+  return tavenpw.waitForStarted();
 }
 
 struct console_run {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <filesystem>
 #include <string>
@@ -124,13 +123,7 @@ TEST(ProjectionWindow, TavenpwKeepsItsWindowOpenAfterTheRun) {
   test_support::temp_dir dir;
   prepare_projection(dir.path(), projection_control());
   QProcess tavenpw;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  tavenpw.setProcessEnvironment(env);
-  tavenpw.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-  tavenpw.setStandardInputFile(QProcess::nullDevice());
-  tavenpw.start(TAVENPW_EXE, {"run.ctl"});
-  ASSERT_TRUE(tavenpw.waitForStarted());
+  ASSERT_TRUE(test_support::start_tavenpw(tavenpw, dir.path(), QStringLiteral("offscreen")));
   const fs::path report = dir.path() / "run.prj";
   // The report is there once the run has closed it; the window must still be open a second later.
   EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(report); }, 120000));

@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -77,13 +76,7 @@ TEST(ProjectionWindowUnderXvfb, TavenpwClosedByTheWindowManagerKeepsTheReport) {
   test_support::x_connection x;
   ASSERT_TRUE(x.ok());
   QProcess tavenpw;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  tavenpw.setProcessEnvironment(env);
-  tavenpw.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-  tavenpw.setStandardInputFile(QProcess::nullDevice());
-  tavenpw.start(TAVENPW_EXE, {"run.ctl"});
-  ASSERT_TRUE(tavenpw.waitForStarted());
+  ASSERT_TRUE(test_support::start_tavenpw(tavenpw, dir.path(), QStringLiteral("xcb")));
   xcb_window_t window = 0;
   const bool shown = QTest::qWaitFor(
       [&] { return (window = x.shown_window(static_cast<pid_t>(tavenpw.processId()), "tavenpw")) != 0; }, 60000);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +111,28 @@ class InterruptedRun : public program_test {
     return shell_status(raw);
   }
 
+  // Runs `exe` on run.ctl with its trajectory file run.prb made a pipe, which is read only after
+  // `signal_number` was sent: the run is then certainly part-way through writing its outputs.
+  // The open blocks until this reader comes; the writes then fill the pipe and wait. Returns the
+  // run's shell status.
+  int interrupt_while_writing(const std::string& exe, int signal_number, const std::vector<std::string>& env = {}) {
+    const std::string prb = dir_ + "/run.prb";
+    if (mkfifo(prb.c_str(), 0600) != 0) {
+      ADD_FAILURE() << "mkfifo " << prb << ": " << std::strerror(errno);
+      return -1;
+    }
+    const pid_t pid = start(exe, {"run.ctl"}, "/dev/null", env);
+    if (pid <= 0) return -1;
+    const int fifo = open(prb.c_str(), O_RDONLY);
+    char buffer[65536];
+    EXPECT_GT(read(fifo, buffer, sizeof buffer), 0);
+    kill(pid, signal_number);
+    while (read(fifo, buffer, sizeof buffer) > 0) {
+    }
+    close(fifo);
+    return finish(pid);
+  }
+
   std::size_t line_count(const std::string& name) const {
     return split_lines(read_file(dir_ + "/" + name)).size();
   }
@@ -200,26 +223,12 @@ TEST_F(InterruptedRun, ProjectionStopsBeforeItsReport) {
   EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj"}));
 }
 
-// Interrupted while it writes its files: the trajectory file is a pipe that the test reads only
-// after the signal, so the run is certainly part-way through its outputs then. The report ends
-// with the interruption line; the R data file, written after it, never appears.
+// Interrupted while it writes its files: the report ends with the interruption line; the R data
+// file, written after the trajectory file, never appears.
 TEST_F(InterruptedRun, ProjectionStopsWhileWritingItsFiles) {
   write("big.bio", thousand_trial_bio());
   write("run.ctl", long_projection);
-  ASSERT_EQ(mkfifo((dir_ + "/run.prb").c_str(), 0600), 0);
-  const pid_t pid = start(TAVENP_EXE, {"run.ctl"});
-  ASSERT_GT(pid, 0);
-  // The open blocks until a reader comes; the writes then fill the pipe and wait.
-  const int fifo = open((dir_ + "/run.prb").c_str(), O_RDONLY);
-  ASSERT_GE(fifo, 0);
-  char buffer[65536];
-  ASSERT_GT(read(fifo, buffer, sizeof buffer), 0);
-  kill(pid, SIGINT);
-  while (read(fifo, buffer, sizeof buffer) > 0) {
-  }
-  close(fifo);
-  const int status = finish(pid);
-  EXPECT_EQ(status, 130);
+  EXPECT_EQ(interrupt_while_writing(TAVENP_EXE, SIGINT), 130);
   const std::string report = read_file(dir_ + "/run.prj");
   EXPECT_TRUE(report.starts_with("Results from TAVENP.EXE")) << report.substr(0, 200);
   EXPECT_EQ(last_line(report), interruption_line("SIGINT"));
@@ -257,7 +266,7 @@ TEST_F(InterruptedRun, WindowProgramStopsItsWorker) {
   write("big.bio", thousand_trial_bio());
   write("run.ctl", long_projection);
   write("run.prj", "an earlier report\n");
-  pid_t pid = start(TAVENPW_EXE, {"run.ctl"}, "/dev/null", offscreen);
+  const pid_t pid = start(TAVENPW_EXE, {"run.ctl"}, "/dev/null", offscreen);
   ASSERT_GT(pid, 0);
   // Whether the signal finds the question or the reading before it, the run stops at the question.
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -267,18 +276,7 @@ TEST_F(InterruptedRun, WindowProgramStopsItsWorker) {
   EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj"}));
 
   fs::remove(dir_ + "/run.prj");
-  ASSERT_EQ(mkfifo((dir_ + "/run.prb").c_str(), 0600), 0);
-  pid = start(TAVENPW_EXE, {"run.ctl"}, "/dev/null", offscreen);
-  ASSERT_GT(pid, 0);
-  const int fifo = open((dir_ + "/run.prb").c_str(), O_RDONLY);
-  ASSERT_GE(fifo, 0);
-  char buffer[65536];
-  ASSERT_GT(read(fifo, buffer, sizeof buffer), 0);
-  kill(pid, SIGINT);
-  while (read(fifo, buffer, sizeof buffer) > 0) {
-  }
-  close(fifo);
-  EXPECT_EQ(finish(pid), 130);
+  EXPECT_EQ(interrupt_while_writing(TAVENPW_EXE, SIGINT, offscreen), 130);
   EXPECT_EQ(last_line(read_file(dir_ + "/run.prj")), interruption_line("SIGINT"));
   EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj", "run.prb"}));
 }
