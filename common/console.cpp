@@ -1,12 +1,13 @@
 #include "common/console.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
 
 #include "common/interrupt.hpp"
 #include "common/line_reader.hpp"
@@ -52,7 +53,11 @@ stdio_console::stdio_console() {
 int stdio_console::exit_status(int status) {
   if (line_is_open()) end_line();
   if (flush_and_check()) return status;
-  std::fprintf(stderr, " FATAL: Cannot write to standard output: %s\n", std::strerror(write_error()));
+  // A lost console's stop has shown this message already.
+  if (!stopped_for_lost_console()) {
+    const std::string message = standard_output_failure_message(write_error()) + "\n";
+    static_cast<void>(send(STDERR_FILENO, message));
+  }
   return exit_fatal;
 }
 
@@ -72,30 +77,61 @@ stdio_console::~stdio_console() {
   flush();
 }
 
-void stdio_console::write_text(std::string_view text, bool end) {
-  if (!to_stderr_) {
-    errno = 0;
-    // A whole line is flushed at once, so that a failure tells which text standard output lost.
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-        (!end || (std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0)))
-      return;
-    note_write_error(errno);
-    to_stderr_ = true;
+int stdio_console::send(int fd, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t size = text.size();
+    if (stop_requested()) {
+      // The run is stopping: its last lines must not keep it waiting on a reader that does not
+      // read (a full pipe). Only what the descriptor takes at once goes out, a pipe's atomic
+      // amount at a time.
+      pollfd out{fd, POLLOUT, 0};
+      if (::poll(&out, 1, 0) != 1 || (out.revents & POLLOUT) == 0) return EAGAIN;
+      size = std::min<std::size_t>(size, PIPE_BUF);
+    }
+    const ssize_t n = ::write(fd, text.data(), size);
+    if (n > 0) {
+      text.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      // A signal ended a blocked write: the loop looks again, no longer waiting if it asked for a
+      // stop.
+    } else {
+      return n < 0 ? errno : EIO;
+    }
   }
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  if (end) std::fputc('\n', stderr);
+  return 0;
+}
+
+void stdio_console::write_text(std::string_view text, bool end) {
+  pending_ += text;
+  if (end) {
+    pending_ += '\n';
+    flush();
+  }
 }
 
 void stdio_console::flush() {
-  if (to_stderr_) {
-    std::fflush(stderr);
-    return;
-  }
-  errno = 0;
-  if (std::fflush(stdout) != 0) {
-    note_write_error(errno);
+  if (pending_.empty()) return;
+  if (!to_stderr_) {
+    const int err = send(STDOUT_FILENO, pending_);
+    if (err == 0) {
+      pending_.clear();
+      return;
+    }
     to_stderr_ = true;
+    if (err == EPIPE) {
+      // The reader has gone (`taven run.inp | head`): nobody will see the run's progress. The
+      // run stops at its next check, its files ended in order.
+      note_write_error(err);
+      request_lost_console_stop();
+    } else if (err != EAGAIN) {
+      note_write_error(err);
+    }
+    // EAGAIN: standard output would block a stopping run; what it did not take goes to standard
+    // error, as after a failure, without making a failure of it.
   }
+  // Standard error keeps what standard output lost; if it fails too, nothing more can be told.
+  static_cast<void>(send(STDERR_FILENO, pending_));
+  pending_.clear();
 }
 
 console_read stdio_console::read_raw(std::string& line) {
@@ -116,13 +152,18 @@ console_read stdio_console::read_raw(std::string& line) {
 }
 
 bool stdio_console::fill_input() {
-  input_buffer_.resize(input_chunk);
+  input_buffer_.clear();
   input_next_ = 0;
   for (;;) {
-    // The wait, not the read, is where a signal finds a prompt: it stops the run there.
+    // The wait, not the read, is where a signal finds a prompt: it stops the run there, before the
+    // buffer is touched, so a later read finds it as it was.
     wait_for_input();
+    input_buffer_.resize(input_chunk);
     const ssize_t n = ::read(STDIN_FILENO, input_buffer_.data(), input_chunk);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      input_buffer_.clear();
+      continue;
+    }
     if (n <= 0) {
       // End of input, or input that cannot be read, which is taken as its end.
       input_buffer_.clear();

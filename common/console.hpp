@@ -66,10 +66,13 @@ class console : public line_builder {
   std::size_t shown_ = 0;  // characters of the open line already written out
 };
 
-// Standard output and standard input. Every line is sent on its way as it ends, and every write
-// and flush is checked: a failure is recorded (see flush_and_check), the text that standard
-// output did not take and all later console text go to standard error instead, so that no message
-// is lost, and the run goes on, since its report is its record.
+// Standard output and standard input. Every line is sent on its way as it ends (written to the
+// descriptor directly, so that a write blocked on a full pipe returns at a signal), and every
+// write is checked: a failure is recorded (see flush_and_check), the text that standard output did
+// not take and all later console text go to standard error instead, so that no message is lost,
+// and the run goes on, since its report is its record. A broken pipe (the reader has gone) is a
+// lost console: the run is asked to stop (interrupt.hpp). Once a stop is asked for, the console
+// never waits for a reader: what standard output does not take at once goes to standard error.
 class stdio_console final : public console {
  public:
   // Keeps the three standard descriptors taken: one that is closed is opened on /dev/null,
@@ -80,7 +83,7 @@ class stdio_console final : public console {
 
   // The exit status of a program whose run ended with `status`: flushes standard output and, when
   // a write to it has failed, tells so on standard error (" FATAL: Cannot write to standard
-  // output: <reason>") and returns exit status 1.
+  // output: <reason>", unless a lost console's stop told it) and returns exit status 1.
   int exit_status(int status);
 
  protected:
@@ -91,11 +94,15 @@ class stdio_console final : public console {
   console_read read_raw(std::string& line) override;
 
  private:
+  // Writes `text` whole to `fd`, going on after a signal; once a stop is asked for, only what the
+  // descriptor takes without waiting. 0, or the errno of the failure (EAGAIN: it would wait).
+  static int send(int fd, std::string_view text);
   // Reads the next chunk of standard input into input_buffer_; false at its end.
   bool fill_input();
   static constexpr std::size_t input_chunk = 4096;
 
   bool to_stderr_ = false;  // standard output failed: the console goes to standard error
+  std::string pending_;     // console text not sent yet (an open line shown, a line ended)
   std::string input_buffer_;
   std::size_t input_next_ = 0;
   bool input_ended_ = false;

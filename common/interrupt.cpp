@@ -13,7 +13,9 @@ namespace taven {
 
 namespace interrupt_detail {
 std::atomic<int> requested{0};
-std::atomic<bool> delivered{false};
+std::atomic<bool> stop_begun{false};
+std::atomic<int> delivered{0};
+void (*before_wait_hook)() = nullptr;
 }  // namespace interrupt_detail
 
 namespace {
@@ -21,10 +23,14 @@ namespace {
 using interrupt_detail::delivered;
 using interrupt_detail::requested;
 
-// The registry of temporary files for the handler: fixed storage, no allocation, each slot
-// published by its state (0 free, 1 being filled, 2 holds a name).
+// The registry of temporary files for the handler: fixed storage, no allocation. Each slot is
+// published by its state. A writer takes a free slot, fills it and marks it held; it frees the
+// slot only from held. The handler takes a held slot for itself before reading its name, so a
+// slot being read is never freed and filled again under it (tavenpw's handler may run on another
+// thread than the writer).
 constexpr int temporary_slots = 32;
 constexpr std::size_t temporary_name_size = 4096;
+enum slot : int { slot_free = 0, slot_filling = 1, slot_held = 2, slot_unlinking = 3 };
 std::atomic<int> slot_state[temporary_slots];
 char slot_name[temporary_slots][temporary_name_size];
 
@@ -32,8 +38,10 @@ constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Unlinks every registered temporary file; only async-signal-safe calls.
 void unlink_registered() noexcept {
-  for (int i = 0; i < temporary_slots; ++i)
-    if (slot_state[i].load(std::memory_order_acquire) == 2) ::unlink(slot_name[i]);
+  for (int i = 0; i < temporary_slots; ++i) {
+    int held = slot_held;
+    if (slot_state[i].compare_exchange_strong(held, slot_unlinking)) ::unlink(slot_name[i]);
+  }
 }
 
 // Ends the process by the signal itself, so that the shell sees the status 128 + the number and
@@ -43,20 +51,25 @@ void unlink_registered() noexcept {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal_number);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal_number);
   ::_exit(128 + signal_number);
 }
 
 extern "C" void on_interrupt_signal(int signal_number) {
   const int saved_errno = errno;
-  int none = 0;
-  if (!requested.compare_exchange_strong(none, signal_number)) {
-    // A second signal: no more waiting for the run to reach a check.
-    unlink_registered();
-    end_by_signal(signal_number);
+  // The first signal only asks; it also takes the place of a lost console's request, so that the
+  // program ends by the signal the user sent.
+  int earlier = requested.load();
+  while (earlier <= 0) {
+    if (requested.compare_exchange_weak(earlier, signal_number)) {
+      errno = saved_errno;
+      return;
+    }
   }
-  errno = saved_errno;
+  // A second signal: no more waiting for the run to reach a check.
+  unlink_registered();
+  end_by_signal(signal_number);
 }
 
 }  // namespace
@@ -71,10 +84,14 @@ void install_interrupt_handlers() {
     struct sigaction action {};
     action.sa_handler = on_interrupt_signal;
     sigemptyset(&action.sa_mask);
-    // File writes and the like restart after the handler; a wait for input does not (poll).
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a write, open or wait blocked on a pipe or FIFO returns with EINTR, and the
+    // caller checks there, so that one signal stops a run that nobody reads.
+    action.sa_flags = 0;
     ::sigaction(signal_number, &action, nullptr);
   }
+  // A write to a pipe whose reader has gone fails with EPIPE instead of killing the program; the
+  // console takes it as a lost console and stops the run in order.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 std::string interrupt_message(int signal_number) {
@@ -88,51 +105,79 @@ std::string interrupt_message(int signal_number) {
   return " FATAL: The run was interrupted by " + name + "; the files of this run are incomplete.";
 }
 
+std::string standard_output_failure_message(int err) {
+  return std::string(" FATAL: Cannot write to standard output: ") + std::strerror(err);
+}
+
+std::string lost_console_message() { return standard_output_failure_message(EPIPE); }
+
 [[noreturn]] void interrupt_detail::deliver() {
-  delivered.store(true, std::memory_order_relaxed);
-  const int signal_number = requested.load(std::memory_order_relaxed);
-  stop_program(128 + signal_number, interrupt_message(signal_number));
+  const int request = requested.load(std::memory_order_relaxed);
+  delivered.store(request, std::memory_order_relaxed);
+  if (request == lost_console) stop_program(exit_fatal, lost_console_message());
+  stop_program(128 + request, interrupt_message(request));
 }
 
 void end_if_interrupted() noexcept {
-  const int signal_number = requested.load();
+  const int signal_number = interrupt_signal();
   if (signal_number != 0) end_by_signal(signal_number);
 }
 
 void request_interrupt(int signal_number) noexcept {
+  int earlier = requested.load();
+  while (earlier <= 0 && !requested.compare_exchange_weak(earlier, signal_number)) {
+  }
+}
+
+void request_lost_console_stop() noexcept {
   int none = 0;
-  requested.compare_exchange_strong(none, signal_number);
+  requested.compare_exchange_strong(none, interrupt_detail::lost_console);
 }
 
 void clear_interrupt() noexcept {
   requested.store(0);
-  delivered.store(false);
+  delivered.store(0);
+  interrupt_detail::stop_begun.store(false);
 }
 
 int register_temporary(const char* path) noexcept {
   const std::size_t length = std::strlen(path);
   if (length >= temporary_name_size) return -1;
   for (int i = 0; i < temporary_slots; ++i) {
-    int free_slot = 0;
-    if (!slot_state[i].compare_exchange_strong(free_slot, 1)) continue;
+    int free_slot = slot_free;
+    if (!slot_state[i].compare_exchange_strong(free_slot, slot_filling)) continue;
     std::memcpy(slot_name[i], path, length + 1);
-    slot_state[i].store(2, std::memory_order_release);
+    slot_state[i].store(slot_held, std::memory_order_release);
     return i;
   }
   return -1;
 }
 
 void unregister_temporary(int slot) noexcept {
-  if (slot >= 0 && slot < temporary_slots) slot_state[slot].store(0, std::memory_order_release);
+  if (slot < 0 || slot >= temporary_slots) return;
+  // A slot the handler has taken stays taken: the program ends in that handler.
+  int held = slot_held;
+  slot_state[slot].compare_exchange_strong(held, slot_free);
 }
 
 void wait_for_input() {
+  sigset_t handled, unblocked;
+  sigemptyset(&handled);
+  for (int signal_number : handled_signals) sigaddset(&handled, signal_number);
+  // From the check to the wait the signals stay blocked; ppoll unblocks them as it begins to wait,
+  // so a signal sent in between is pending there and ends the wait at once.
+  ::pthread_sigmask(SIG_BLOCK, &handled, &unblocked);
   pollfd input{STDIN_FILENO, POLLIN, 0};
   for (;;) {
-    check_interrupt();
-    // poll is never restarted after a handler, so a signal ends the wait here.
-    if (::poll(&input, 1, -1) >= 0 || errno != EINTR) return;
+    if (stop_requested()) {
+      ::pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
+      check_interrupt();
+      ::pthread_sigmask(SIG_BLOCK, &handled, nullptr);
+    }
+    if (interrupt_detail::before_wait_hook != nullptr) interrupt_detail::before_wait_hook();
+    if (::ppoll(&input, 1, nullptr, &unblocked) >= 0 || errno != EINTR) break;
   }
+  ::pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
 }
 
 }  // namespace taven

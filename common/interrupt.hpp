@@ -3,9 +3,19 @@
 // (temporary files removed, the open report and detail file ended with whole lines and a line
 // saying that the run was interrupted), with the exit status 128 + the signal's number. The trial
 // loops, the search loops, every line written to a file and every console read check for it.
+// The handler is installed without SA_RESTART, so a write, an open or a wait blocked on a pipe or
+// a FIFO returns, and the caller takes that moment as a check.
 //
 // A second signal ends the program at once: the handler removes every temporary file still
 // registered (unlink is safe in a handler) and ends the process with the same status.
+//
+// A console whose reader has gone (standard output a pipe whose reader exited) asks for a stop the
+// same way; the run then stops at its next check with status 1 and the message of
+// lost_console_message. SIGPIPE is ignored, so that such a write fails instead of killing the
+// program mid-line.
+//
+// Once a stop has begun (stop_program), no request is delivered any more: the stop path writes its
+// record whole, and a signal that came meanwhile ends the program after it (end_if_interrupted).
 #pragma once
 
 #include <atomic>
@@ -13,40 +23,72 @@
 
 namespace taven {
 
-// Installs the handler of SIGINT, SIGTERM and SIGHUP (system calls interrupted by it restart,
-// but a wait for console input does not; see wait_for_input). A program calls it once at start.
+// Installs the handler of SIGINT, SIGTERM and SIGHUP (a signal ignored at start stays ignored) and
+// ignores SIGPIPE. A program calls it once at start.
 void install_interrupt_handlers();
 
 namespace interrupt_detail {
-// The signal that asked the run to end; 0 while none did. Lock-free, so the handler may set it.
+// What asked the run to stop: a signal's number, lost_console, or 0 while nothing did. Lock-free,
+// so the handler may set it.
 extern std::atomic<int> requested;
 static_assert(std::atomic<int>::is_always_lock_free);
-// True once the stop of the interruption has been thrown, so that the lines the stop path writes
-// itself go out unhindered.
-extern std::atomic<bool> delivered;
+inline constexpr int lost_console = -1;
+// True once a stop has begun: requests are no longer delivered, so the stop path runs unhindered.
+extern std::atomic<bool> stop_begun;
+// The request that was delivered as a stop; 0 while none was.
+extern std::atomic<int> delivered;
 [[noreturn]] void deliver();
+// Called by the wait for console input between its last check and the wait itself (tests use it
+// to send a signal at that moment); nullptr normally.
+extern void (*before_wait_hook)();
 }  // namespace interrupt_detail
 
 // The signal that interrupted the run; 0 when none did.
-inline int interrupt_signal() noexcept { return interrupt_detail::requested.load(std::memory_order_relaxed); }
+inline int interrupt_signal() noexcept {
+  const int request = interrupt_detail::requested.load(std::memory_order_relaxed);
+  return request > 0 ? request : 0;
+}
 
-// Stops the run (program_stop with status 128 + the signal's number and the message of
-// interrupt_message) when a signal asked for it and the stop has not been thrown yet. Costs one
-// relaxed load when no signal came, so hot loops may call it.
+// True when something asked the run to stop (a signal or a lost console), delivered or not.
+inline bool stop_requested() noexcept { return interrupt_detail::requested.load(std::memory_order_relaxed) != 0; }
+
+// Stops the run when a signal or a lost console asked for it and no stop has begun yet: a signal
+// gives program_stop with status 128 + its number and the message of interrupt_message, a lost
+// console status 1 and lost_console_message. Costs one relaxed load when nothing asked, so hot
+// loops may call it.
 inline void check_interrupt() {
   if (interrupt_detail::requested.load(std::memory_order_relaxed) != 0 &&
-      !interrupt_detail::delivered.load(std::memory_order_relaxed))
+      !interrupt_detail::stop_begun.load(std::memory_order_relaxed))
     interrupt_detail::deliver();
 }
 
-// True from the moment the interruption's stop was thrown: a stop path ends the run's files with
-// the interruption line then.
-inline bool run_was_interrupted() noexcept { return interrupt_detail::delivered.load(std::memory_order_relaxed); }
+// True from the moment a signal's stop was thrown: a stop path ends the run's files with the
+// interruption line then.
+inline bool run_was_interrupted() noexcept {
+  return interrupt_detail::delivered.load(std::memory_order_relaxed) > 0;
+}
+
+// True when the stop delivered was that of a lost console.
+inline bool stopped_for_lost_console() noexcept {
+  return interrupt_detail::delivered.load(std::memory_order_relaxed) == interrupt_detail::lost_console;
+}
+
+// Marks that a stop has begun (stop_program calls it): from now on nothing is delivered.
+inline void begin_stop() noexcept { interrupt_detail::stop_begun.store(true, std::memory_order_relaxed); }
 
 // The line that ends the console, the report and the detail file of an interrupted run:
 // " FATAL: The run was interrupted by SIGINT; the files of this run are incomplete." (SIGTERM,
 // SIGHUP, or "signal <n>" for another number).
 std::string interrupt_message(int signal_number);
+
+// " FATAL: Cannot write to standard output: <reason>": the message of a console that failed, and,
+// with the reason of EPIPE, of the stop a lost console asks for.
+std::string standard_output_failure_message(int err);
+std::string lost_console_message();
+
+// Asks the run to stop because its console's reader has gone (a write to standard output failed
+// with EPIPE). Does nothing when something asked already. Async-signal-safe.
+void request_lost_console_stop() noexcept;
 
 // Ends the process by the signal that interrupted the run, once its outputs are closed and the
 // console flushed: the default action of the signal is restored and the signal raised, so that
@@ -58,7 +100,8 @@ void end_if_interrupted() noexcept;
 // later request while one is pending changes nothing.
 void request_interrupt(int signal_number) noexcept;
 
-// Forgets a request and its delivery. For tests, which interrupt several runs in one process.
+// Forgets a request, its delivery and a stop begun. For tests, which stop several runs in one
+// process.
 void clear_interrupt() noexcept;
 
 // Temporary files that the handler removes when a second signal ends the program at once. A
@@ -69,7 +112,8 @@ int register_temporary(const char* path) noexcept;
 void unregister_temporary(int slot) noexcept;
 
 // Waits until standard input has something to read (or its end). Returns normally then; stops
-// the run as check_interrupt does when a signal arrives while it waits.
+// the run as check_interrupt does when a signal arrives before or while it waits (the signals are
+// blocked from the check to the wait, which unblocks them, so none slips between the two).
 void wait_for_input();
 
 }  // namespace taven

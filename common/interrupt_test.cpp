@@ -46,10 +46,36 @@ TEST(Interrupt, DeliveredOnceAsAStop) {
   clear_interrupt();
 }
 
+// A console whose reader has gone asks for a stop like a signal, delivered as a fatal stop with
+// status 1; a signal that comes before the delivery takes its place, so the program ends by it.
+TEST(Interrupt, LostConsoleStopsWithStatusOne) {
+  clear_interrupt();
+  request_lost_console_stop();
+  EXPECT_EQ(interrupt_signal(), 0);
+  try {
+    check_interrupt();
+    ADD_FAILURE() << "the lost console's stop was not delivered";
+  } catch (const program_stop& stop) {
+    EXPECT_EQ(stop.status, exit_fatal);
+    EXPECT_EQ(stop.message, " FATAL: Cannot write to standard output: Broken pipe");
+  }
+  EXPECT_TRUE(stopped_for_lost_console());
+  EXPECT_FALSE(run_was_interrupted());
+
+  clear_interrupt();
+  request_lost_console_stop();
+  request_interrupt(SIGTERM);
+  EXPECT_EQ(interrupt_signal(), SIGTERM);
+  EXPECT_THROW(check_interrupt(), program_stop);
+  EXPECT_TRUE(run_was_interrupted());
+  clear_interrupt();
+}
+
 // A file being written when the run is interrupted stops right after its line; a file written
 // whole (under a temporary name) and left unclosed by the stop is dropped, and the old file of its
 // name stays.
 TEST(Interrupt, FilesEndWithWholeLines) {
+  clear_interrupt();
   temp_dir dir;
   const std::string whole = dir.file("whole.txt");
   const std::string in_place = dir.file("report.txt");
@@ -82,6 +108,7 @@ template <typename Child>
 int in_child(Child child) {
   const pid_t pid = fork();
   if (pid == 0) {
+    clear_interrupt();
     signal(SIGINT, SIG_DFL);
     install_interrupt_handlers();
     child();
@@ -128,6 +155,55 @@ TEST(Interrupt, WaitForAnAnswerEndsOnASignal) {
       _exit(stop.status == 143 ? 0 : 4);
     }
     _exit(5);
+  });
+  close(fds[0]);
+  close(fds[1]);
+  ASSERT_TRUE(WIFEXITED(raw)) << raw;
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+}
+
+// A signal that comes between the wait's last check and the wait itself (the hook sends it
+// there) still ends the wait at once: the first signal stops the question.
+TEST(Interrupt, SignalJustBeforeTheWaitEndsIt) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int raw = in_child([&] {
+    dup2(fds[0], STDIN_FILENO);  // the test holds the writing end open and writes nothing
+    alarm(10);                   // a wait that the signal did not end is killed here
+    interrupt_detail::before_wait_hook = [] { raise(SIGINT); };
+    try {
+      wait_for_input();
+    } catch (const program_stop& stop) {
+      _exit(stop.status == 130 ? 0 : 4);
+    }
+    _exit(5);
+  });
+  close(fds[0]);
+  close(fds[1]);
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+}
+
+// A wait that a signal ended leaves the console's input as it was: a later read (a test that goes
+// on, say) gets the line typed next, not an empty buffer.
+TEST(Interrupt, ReadAfterAnInterruptedWaitGetsTheNextLine) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int raw = in_child([&] {
+    dup2(fds[0], STDIN_FILENO);
+    alarm(10);
+    stdio_console con;
+    std::string answer;
+    request_interrupt(SIGINT);
+    try {
+      con.read_line(answer);
+      _exit(4);
+    } catch (const program_stop&) {
+    }
+    clear_interrupt();
+    if (write(fds[1], "yes\n", 4) != 4) _exit(5);
+    if (!con.read_line(answer)) _exit(6);
+    _exit(answer == "yes" ? 0 : 7);
   });
   close(fds[0]);
   close(fds[1]);

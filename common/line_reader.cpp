@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/interrupt.hpp"
 #include "common/stop.hpp"
 
 namespace taven {
@@ -29,8 +30,14 @@ void line_reader::start() {
 bool line_reader::open(const std::string& path) {
   close();
   path_ = path;
-  errno = 0;
-  file_ = std::fopen(path.c_str(), "rb");
+  for (;;) {
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "rb");
+    // An open blocked on a FIFO that nobody writes was ended by a signal: the run stops here.
+    if (file_ != nullptr || errno != EINTR) break;
+    check_interrupt();
+    if (stop_requested()) break;
+  }
   if (file_ == nullptr) return false;
   if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(chunk_capacity);
   start();
@@ -71,12 +78,18 @@ void line_reader::set_limit(std::size_t limit) {
 
 bool line_reader::fill() {
   if (in_memory_ || file_ == nullptr) return false;
-  errno = 0;
-  const std::size_t got = std::fread(chunk_.get(), 1, chunk_capacity, file_);
-  if (got == 0) {
-    if (std::ferror(file_)) fail_read();
-    return false;
+  std::size_t got = 0;
+  for (;;) {
+    errno = 0;
+    got = std::fread(chunk_.get(), 1, chunk_capacity, file_);
+    if (got != 0 || !std::ferror(file_)) break;
+    // A read blocked on a pipe was ended by a signal: the run stops here.
+    if (errno != EINTR) fail_read();
+    check_interrupt();
+    if (stop_requested()) fail_read();
+    std::clearerr(file_);
   }
+  if (got == 0) return false;
   chunk_size_ = got;
   chunk_pos_ = 0;
   return true;

@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "common/interrupt.hpp"
+
 namespace taven {
 
 void stop_program(int status, std::string_view message) {
+  // From here on a signal waits for the stop's record to be written (interrupt.hpp).
+  begin_stop();
   throw program_stop{status, std::string(message)};
 }
 

@@ -21,6 +21,13 @@ void to_lower_case(std::span<char> field) {
   }
 }
 
+char answer_letter(std::string_view answer) {
+  const std::size_t first = answer.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return '\0';
+  const char c = answer[first];
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string_view weekday_name(int year, int month, int day) {
   static constexpr const char* names[7] = {"Sunday   ", "Monday   ", "Tuesday  ", "Wednesday",
                                            "Thursday ", "Friday   ", "Saturday "};

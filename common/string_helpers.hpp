@@ -1,6 +1,6 @@
 // Small text routines shared by both programs: character replacement and ASCII case conversion
 // of fixed-length fields (the whole field, trailing blanks included; never locale-dependent),
-// and the English weekday name of a date.
+// the letter of a typed answer, and the English weekday name of a date.
 #pragma once
 
 #include <span>
@@ -27,6 +27,11 @@ template <std::size_t N>
 void to_upper_case(fixed_text<N>& t) { to_upper_case(std::span<char>(t.data(), N)); }
 template <std::size_t N>
 void to_lower_case(fixed_text<N>& t) { to_lower_case(std::span<char>(t.data(), N)); }
+
+// The letter that answers a question: the first character of the typed line that is not a blank
+// or a tab (leading blanks are not the answer), 'a'..'z' upper-cased; '\0' for an empty answer or
+// one of blanks only.
+char answer_letter(std::string_view answer);
 
 // The nine-character weekday name ("Sunday   " .. "Saturday ") of a date in month 1..12 of a year
 // of 1 or later. February has 29 days in every year. A day outside its month gives an empty

@@ -1,6 +1,7 @@
 #include "common/text_file.hpp"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ void text_file::abandon() {
     drop_temporary();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    appending_ = false;
     pending_.clear();
     discard_open_line();
     return;
@@ -56,18 +58,32 @@ void text_file::open(const std::string& path, open_mode mode) {
   switch (mode) {
     case open_mode::replace:
     case open_mode::append:
-      file_ = std::fopen(path.c_str(), mode == open_mode::append ? "ab" : "wb");
-      if (file_ == nullptr) fail("open");
+      file_ = open_stream(path, mode == open_mode::append ? "ab" : "wb");
       break;
     case open_mode::replace_whole:
       open_temporary();
       break;
     case open_mode::append_whole:
+      // The file is opened (and created when it does not exist) only when the lines are appended
+      // at close, so that a run stopped before then leaves no empty file behind.
       pending_.clear();
       header_size_ = 0;
-      open_append_target();
+      appending_ = true;
       break;
   }
+}
+
+std::FILE* text_file::open_stream(const std::string& path, const char* how) {
+  for (;;) {
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), how);
+    if (f != nullptr) return f;
+    // An open blocked on a FIFO that nobody reads was ended by a signal: the run stops here.
+    if (errno != EINTR) break;
+    check_interrupt();
+    if (stop_requested()) break;
+  }
+  fail("open");
 }
 
 void text_file::open_append_target() {
@@ -103,8 +119,7 @@ void text_file::open_temporary() {
     // A device, pipe or socket is written in place: renaming over it would replace the device
     // itself (a report sent to /dev/null, say) with a plain file.
     mode_ = open_mode::replace;
-    file_ = std::fopen(target_.c_str(), "wb");
-    if (file_ == nullptr) fail("open");
+    file_ = open_stream(target_, "wb");
     return;
   }
   // A file its owner made read-only stays protected, as it would against a write in place.
@@ -146,18 +161,27 @@ void text_file::close() {
     append_pending();
     return;
   }
-  std::FILE* f = file_;
-  file_ = nullptr;
   errno = 0;
   // Buffered lines reach the file only here: a failed flush is a failed write.
-  const bool flushed = std::fflush(f) == 0;
-  const int flush_errno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!flushed) {
-    errno = flush_errno;
-    fail("write");
+  if (std::fflush(file_) != 0) failed_write();
+  std::FILE* f = file_;
+  file_ = nullptr;
+  if (std::fclose(f) != 0) fail("close");
+}
+
+void text_file::failed_write() {
+  if (errno == EINTR && file_ != nullptr) {
+    // A write blocked on a pipe or FIFO that nobody reads was ended by a signal. The file takes
+    // nothing more (what is still buffered would only block again): it is closed where it stands,
+    // and the run stops as the signal asked.
+    const int err = errno;
+    __fpurge(file_);
+    std::fclose(file_);
+    file_ = nullptr;
+    check_interrupt();
+    errno = err;
   }
-  if (!closed) fail("close");
+  fail("write");
 }
 
 void text_file::finish_whole() {
@@ -210,6 +234,8 @@ void text_file::lock_append_target() {
 }
 
 void text_file::append_pending() {
+  appending_ = false;
+  open_append_target();
   lock_append_target();
   struct stat before {};
   if (::fstat(fd_, &before) != 0) fail("write");
@@ -242,14 +268,14 @@ void text_file::append_pending() {
 }
 
 void text_file::emit_line(std::string_view line) {
-  if (mode_ == open_mode::append_whole && fd_ >= 0) {
+  if (mode_ == open_mode::append_whole && appending_) {
     pending_ += line;
     pending_ += '\n';
   } else {
     if (file_ == nullptr) fatal_stop(" FATAL: Cannot write file " + path_ + ": the file is not open");
     errno = 0;
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
-      fail("write");
+      failed_write();
   }
   // An interrupted run stops after a whole line, so every file it leaves ends with whole lines.
   check_interrupt();
@@ -269,9 +295,17 @@ void text_file::fail(const char* action) {
   drop_temporary();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  appending_ = false;
   pending_.clear();
   discard_open_line();
   fatal_stop(message);
+}
+
+void remove_earlier_file(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return;
+  // unlink, not remove: a name that has become a folder meanwhile stays as it is.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fatal_stop(file_failure_message("remove", path, errno));
 }
 
 }  // namespace taven

@@ -2,7 +2,9 @@
 // may stay open: the next field continues it, and columns count from the start of the whole
 // line. Opening, every write and closing are checked: a failure is a fatal stop whose message
 // names the file and the system's reason. Closing ends an open last line. An interrupted run
-// (interrupt.hpp) stops right after the line it is writing, so a file ends with whole lines.
+// (interrupt.hpp) stops right after the line it is writing, so a file ends with whole lines; a
+// write or open blocked on a pipe or FIFO that nobody reads returns at the signal, and the run
+// stops there (such a file may then end mid-line).
 //
 // How the file reaches the disk depends on the open mode, so that a failed run (a full disk, a
 // fatal stop part-way) never leaves a cut file where a whole one stood:
@@ -18,7 +20,8 @@
 //     was. A name that is a symbolic link is followed: the file it points to is replaced. A name
 //     of a device, pipe or socket is written in place, as in replace.
 //   - append_whole: for a line added to a shared file (the summary file). The lines are held in
-//     memory and appended at close in one write, under an exclusive lock of the file; a write
+//     memory and appended at close in one write, under an exclusive lock of the file; the file is
+//     opened, or created, only then, so a run stopped earlier leaves no empty file; a write
 //     that fails or is cut short cuts the file back to its old length, so no partial line stays
 //     for later lines to join onto (a file that this append created is removed again). Lines
 //     marked as the file's header (mark_header) are written only when the file is empty once the
@@ -46,7 +49,7 @@ class text_file final : public line_builder {
 
   // Opens `path` for writing in `mode` (see above).
   void open(const std::string& path, open_mode mode = open_mode::replace);
-  bool is_open() const { return file_ != nullptr || fd_ >= 0; }
+  bool is_open() const { return file_ != nullptr || fd_ >= 0 || appending_; }
   const std::string& path() const { return path_; }
 
   // Ends an open last line and puts the file in place (see the open modes). Does nothing when the
@@ -67,6 +70,11 @@ class text_file final : public line_builder {
 
  private:
   [[noreturn]] void fail(const char* action);
+  // Opens `path` with fopen's `how`; an open that a signal ended stops the run (check_interrupt).
+  std::FILE* open_stream(const std::string& path, const char* how);
+  // Stops the run after a failed write or flush (errno tells why); a write that a signal ended
+  // closes the file where it stands and stops as the signal asked.
+  [[noreturn]] void failed_write();
   void open_temporary();
   void finish_whole();
   void open_append_target();
@@ -84,6 +92,13 @@ class text_file final : public line_builder {
   std::string pending_;    // append_whole: the lines held until close
   std::size_t header_size_ = 0;  // append_whole: the header's characters at the start of pending_
   bool created_ = false;   // append_whole: the file did not exist before this open
+  bool appending_ = false; // append_whole: opened, its lines not appended yet
 };
+
+// Removes an earlier run's file `path` before this run writes a file of that name, so that the old
+// file never stands beside this run's report as if it were this run's when the run stops before
+// writing its own. Only a plain file goes: a link or a device is left for the writer, which writes
+// through it, and a folder is never touched. A failure to remove stops the program.
+void remove_earlier_file(const std::string& path);
 
 }  // namespace taven

@@ -10,20 +10,18 @@
 namespace taven {
 
 // Ends a run that `stop` interrupted: prints the stop's message on the console (an open line
-// ended first). When the stop is fatal and the
-// report is open, the report records it before it is closed, so that the run's record shows
-// why it ends there: an empty line, then the message's lines (or, for a stop whose message went
-// to the console before the stop, " FATAL: The run stopped here; the console shows why.").
-// Returns the stop's exit status (the report's own failures are handled by close_outputs).
+// ended first). When the stop is fatal, the open report records it before it is closed, so that
+// the run's record shows why it ends there: an empty line, then the message's lines (or, for a
+// stop whose message went to the console before the stop, " FATAL: The run stopped here; the
+// console shows why."); the detail and shape-search files still open end with the same lines.
+// Returns the stop's exit status (the files' own failures are told on the console).
 int end_stopped_run(taven_run& run, const program_stop& stop);
 
 // Closes every output the run still holds: the report (an open last line is ended), the
 // shape-search file and, when one is still being written, the R data file, which is dropped so
-// that an earlier file of its name stays whole; a bootstrap stopped part-way closes its detail
-// file and drops its unfinished BIO file. After an interruption (Ctrl-C and the like) the detail
-// and shape-search files that are still open end with the line that says so. A failure to close
-// the report, the shape-search file or the detail file is reported on the console and turns the
-// status into 1. Returns the status.
+// that no cut file stands under its name; a bootstrap stopped part-way closes its detail
+// file and drops its unfinished BIO file. A failure to close the report, the shape-search file or
+// the detail file is reported on the console and turns the status into 1. Returns the status.
 int close_outputs(taven_run& run, int status);
 
 }  // namespace taven

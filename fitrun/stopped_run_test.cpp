@@ -1,12 +1,14 @@
 #include "fitrun/stopped_run.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "common/interrupt.hpp"
 #include "common/test_support.hpp"
 
 namespace taven {
@@ -56,6 +58,34 @@ TEST_F(StoppedRun, FatalStopIsRecordedInTheOpenReport) {
     EXPECT_EQ(read_file(report_path), c.report);
     EXPECT_EQ(console.output(), c.console);
   }
+}
+
+// A stop part-way through a bootstrap: the detail file still open ends with the stop's line, so
+// its rows are not taken for a whole run's. A signal that comes while the stop is being recorded
+// (here at its first line) waits until the record is whole; the program ends by it afterwards.
+TEST_F(StoppedRun, StopRecordIsWholeInTheReportAndTheDetailFile) {
+  const std::string det = dir.file("run.det");
+  const std::string message = " FATAL: Cannot write file run.bio: No space left on device";
+  for (const bool signal_meanwhile : {false, true}) {
+    SCOPED_TRACE(signal_meanwhile ? "a signal during the stop" : "no signal");
+    clear_interrupt();
+    memory_console console;
+    run = std::make_unique<taven_run>(console);
+    open_report();
+    run->boot_files.det_file.open(det);
+    run->boot_files.det_file.a("   1 row").end_line();
+    try {
+      fatal_stop(message);
+    } catch (const program_stop& stop) {
+      if (signal_meanwhile) request_interrupt(SIGINT);
+      EXPECT_EQ(close_outputs(*run, end_stopped_run(*run, stop)), exit_fatal);
+    }
+    EXPECT_EQ(read_file(report_path), "Page 1\n\n" + message + "\n");
+    EXPECT_EQ(read_file(det), "   1 row\n" + message + "\n");
+    EXPECT_EQ(console.output(), message + "\n");
+    EXPECT_EQ(interrupt_signal(), signal_meanwhile ? SIGINT : 0);
+  }
+  clear_interrupt();
 }
 
 TEST_F(StoppedRun, StopBeforeTheReportTouchesNoFile) {

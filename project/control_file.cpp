@@ -149,9 +149,8 @@ void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {
   if (got == console_read::line) con.end_line();  // otherwise the read has ended the prompt's line
   // Closing the window during the question cancels the run: the report is kept, as with "N".
   if (got == console_read::cancelled) answer.assign(1, 'N');
-  std::string first = answer.substr(0, 1);
-  to_upper_case(first);
-  run.controls.overwrite_answer = first;
+  const char letter = answer_letter(answer);
+  run.controls.overwrite_answer = letter == '\0' ? std::string() : std::string(1, letter);
   con.end_line();
   if (run.controls.overwrite_answer == "N") stop_file_kept(name);
 }

@@ -1,15 +1,15 @@
 #include "report/report_header.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "common/run_clock.hpp"
 #include "common/stop.hpp"
 #include "common/string_helpers.hpp"
+#include "common/text_file.hpp"
 
 namespace taven {
 
@@ -32,27 +32,32 @@ void confirm_overwrite(taven_run& run, std::string_view name) {
   con.a("WARNING: Overwrite file ").a(name).a("? [default=yes] ---> ");
   std::string answer;
   con.read_line(answer);  // end of input gives the empty answer, which takes the default
-  char first = answer.empty() ? ' ' : answer[0];
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  char first = answer_letter(answer);
   con.end_line();
   con.end_line();
-  if (first == ' ') first = 'Y';
+  if (first == '\0') first = 'Y';
   // A refused overwrite ends the run without a result: a failure, so status 1, and said so.
   if (first != 'Y') stop_file_kept(name);
 }
 
-// A bootstrap run that replaces its report removes the trial files of the run whose report that
-// was, so that an older run's BIO file (which tavenp would project) and detail file never stand
-// beside the new report; this run writes both anew from its first trial. Only plain files go: a
-// name that is a link or a device is left for the trial writer, which writes through it.
-void remove_earlier_trial_files(const file_names& files) {
-  for (const auto* name : {&files.bio_name, &files.det_name}) {
-    const std::string path(name->trimmed());
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) continue;
-    errno = 0;
-    if (std::remove(path.c_str()) != 0 && errno != ENOENT) fatal_stop(file_failure_message("remove", path, errno));
+// A run that replaces its report removes the earlier files of the names it will write itself
+// (for a bootstrap its BIO, detail and R data files; for a fit its R data, table, shape-search and
+// grid files), so that a file of an earlier run (a BIO file that tavenp would project, say) never
+// stands beside the new report as if it were this run's, whatever stops this run before it writes
+// its own.
+void remove_earlier_companions(const taven_run& run) {
+  const run_settings& s = run.settings;
+  const file_names& files = run.files;
+  std::vector<const fixed_text<512>*> names;
+  if (s.runtype == "BOT") {
+    names = {&files.bio_name, &files.det_name};
+  } else {
+    if (s.prn_enabled != 0) names.push_back(&files.prn_name);
+    if (s.MODELTYPE == "GENGRID") names.push_back(&files.gen_name);
+    if (s.MODELTYPE == "LOGGRID") names.push_back(&files.grd_name);
   }
+  if (s.rdat_enabled != 0) names.push_back(&files.rdat_name);
+  for (const fixed_text<512>* name : names) remove_earlier_file(std::string(name->trimmed()));
 }
 
 // The input-file field of the control-parameter heading: "Input file: " and the name, or "..."
@@ -134,7 +139,7 @@ void write_report_header(taven_run& run, float version) {
 
   text_file& out = run.report.fit_report;
   out.open(name);
-  if (s.runtype == "BOT") remove_earlier_trial_files(files);
+  remove_earlier_companions(run);
 
   // Title line; the printer set-up, when asked for, stands before the title on the same line and
   // "Page 1" still goes to column 114 of the whole line.

@@ -147,8 +147,8 @@ TEST_F(ReportHeader, OverwritePromptAnswers) {
     bool replaced;
   };
   const row rows[] = {
-      {{""}, true}, {{" n"}, true}, {{"y"}, true}, {{"yes"}, true}, {{}, true},
-      {{"n"}, false}, {{"No"}, false}, {{"x"}, false},
+      {{""}, true}, {{"   "}, true}, {{"y"}, true}, {{"yes"}, true}, {{" y"}, true}, {{}, true},
+      {{"n"}, false}, {{"No"}, false}, {{"x"}, false}, {{" n"}, false}, {{"  N"}, false}, {{"\tno"}, false},
   };
   for (const auto& c : rows) {
     fixture f(c.answers);

@@ -57,14 +57,25 @@ void write_block(text_file& out, const model_result& m) {
   }
 }
 
-// `name` with each control character (a line break, a tab) written as "?": the run's line stays
-// one line of blank-separated fields whatever the input file is called.
-std::string printable(std::string_view name) {
+// The input file's name as one field of the line: each control character (a line break, a tab)
+// written as "?", so that the line stays one line. A name that R's read.table would not read back
+// as one field (one holding a blank, a quote or a "#", which begins a comment there) is written
+// in double quotes, with a backslash before each double quote in it, as read.table reads quoted
+// text; every other name stands as it is. (read.table keeps any other backslash, and an input
+// name ends in ".inp", so no backslash stands before the closing quote.)
+std::string name_field(std::string_view name) {
   std::string shown(name);
   for (char& c : shown) {
     if (std::iscntrl(static_cast<unsigned char>(c))) c = '?';
   }
-  return shown;
+  if (shown.find_first_of(" \"'#") == std::string::npos) return shown;
+  std::string quoted = "\"";
+  for (const char c : shown) {
+    if (c == '"') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace
@@ -88,7 +99,7 @@ void append_summary(taven_run& run, int aborted) {
   // type, model text and the objective's three significant letters.
   out.i(now.day, 2, 2).x(1).a(month_abbreviation(now.month)).x(1);
   out.i(now.year, 4).x(1).i(now.hour, 2, 2).i(now.minute, 2, 2).x(1);
-  const std::string input_name = printable(run.files.input_name.trimmed());
+  const std::string input_name = name_field(run.files.input_name.trimmed());
   if (input_name.size() <= 20) {
     out.a(input_name, 20);
   } else {

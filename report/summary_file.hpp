@@ -17,7 +17,9 @@ namespace taven {
 // run's date and time. The header and the line are appended in one write: a file that cannot be
 // opened or written stops the program and keeps its old length, so no partial line stays
 // (text_file's append_whole). The header goes with the line only when the file is empty once its
-// lock is held. Control characters of the input name (a line break) are written as "?".
+// lock is held. Control characters of the input name (a line break) are written as "?", and a name
+// that holds a blank, a quote or "#" is written in double quotes (a backslash before each double
+// quote in it), so that R's read.table(file, header = TRUE) reads every line back as 32 fields.
 void append_summary(taven_run& run, int aborted);
 
 }  // namespace taven

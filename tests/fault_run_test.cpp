@@ -192,21 +192,24 @@ TEST_F(FaultRun, FaultsRefusedBeforeTheRun) {
 
 // ---------------------------------------------------------------------------------------------
 // Files written whole: a disk that fills while the R data file, the table file or the summary
-// line is written (a file-size limit stands for the full disk) leaves the previous run's files as
-// they were, with no temporary file beside them. The report goes to /dev/null, which no size
-// limit reaches, so that the side file is the one that meets the full disk.
+// line is written (a file-size limit stands for the full disk) leaves no cut file and no temporary
+// file. The summary file keeps its earlier lines; an earlier R data or table file of the run's
+// names is gone (the run removed it when it began its report), so that no earlier run's file
+// stands beside this run's report as if it were this run's. The report goes to /dev/null, which
+// no size limit reaches, so that the side file is the one that meets the full disk.
 
-TEST_F(FaultRun, FullDiskLeavesThePreviousSideFilesWhole) {
+TEST_F(FaultRun, FullDiskLeavesNoCutSideFile) {
   struct Case {
     const char* name;
     const char* verbosity_line;  // line 4: which side files the run writes
     int limit_kib;
     const char* failing;  // the file that meets the full disk
+    bool kept;            // its earlier contents stay (else the run removed it)
   };
   const Case cases[] = {
-      {"R data file", "100", 4, "run.rdat"},
-      {"table file", "10", 1, "run.prn"},
-      {"summary line", "10", 2, "taven.sum"},
+      {"R data file", "100", 4, "run.rdat", false},
+      {"table file", "10", 1, "run.prn", false},
+      {"summary line", "10", 2, "taven.sum", true},
   };
   const std::map<std::string, std::string> previous = {
       {"run.rdat", "previous R data\n"},
@@ -225,10 +228,15 @@ TEST_F(FaultRun, FullDiskLeavesThePreviousSideFilesWhole) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(without_elapsed_time(r.output),
               banner + " FATAL: Cannot write file " + dir_ + "/" + c.failing + ": " + std::strerror(EFBIG) + "\n");
-    EXPECT_EQ(read_file(dir_ + "/" + c.failing), previous.at(c.failing));
+    std::set<std::string> expected_names = {"run.fit", "run.inp", "run.rdat", "run.prn", "taven.sum"};
+    if (c.kept) {
+      EXPECT_EQ(read_file(dir_ + "/" + c.failing), previous.at(c.failing));
+    } else {
+      expected_names.erase(c.failing);
+    }
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"run.fit", "run.inp", "run.prn", "run.rdat", "taven.sum"}));
+    EXPECT_EQ(names, expected_names);
   }
 }
 
@@ -279,6 +287,31 @@ TEST_F(FaultRun, SummaryFileOfRunsThatEndTogether) {
   const std::vector<std::string> f = fields_of(lines[1]);
   ASSERT_EQ(f.size(), 32u);
   EXPECT_EQ(f[4], dir_ + "/line?break.inp");
+}
+
+// Every line of the summary file reads back in R as 32 columns, whatever folder the input file
+// lies in: a name with blanks, a quote or a "#" stands in double quotes, and R's read.table (as
+// the user's guide calls it) gives the whole path as inpfile; other names stand as they are.
+TEST_F(FaultRun, SummaryFileReadsBackInR) {
+  const std::string input = edited("hake.inp", {{4, "10"}});
+  const std::vector<std::string> folders = {"two  blanks", "it's #1", "say \"hi\"", "'quoted", "plain"};
+  for (const std::string& folder : folders) {
+    write(folder + "/hake.inp", input);
+    const result r = run({folder + "/hake.inp", "all"});
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  const std::vector<std::string> lines = split_lines(read_file(dir_ + "/all.sum"));
+  ASSERT_EQ(lines.size(), folders.size() + 1);
+  EXPECT_EQ(fields_of(lines.back())[4], dir_ + "/plain/hake.inp");  // no quotes where none are needed
+  const result read = run_r("read.R",
+                            "x <- read.table('all.sum', header = TRUE)\n"
+                            "cat(dim(x), '\\n')\n"
+                            "writeLines(as.character(x$inpfile))\n"
+                            "cat(x$modeltype, '\\n')\n");
+  ASSERT_EQ(read.status, 0) << read.output;
+  std::string names;
+  for (const std::string& folder : folders) names += dir_ + "/" + folder + "/hake.inp\n";
+  EXPECT_EQ(read.output, "5 32 \n" + names + "LOGISTIC LOGISTIC LOGISTIC LOGISTIC LOGISTIC \n");
 }
 
 // ---------------------------------------------------------------------------------------------

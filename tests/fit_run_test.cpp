@@ -187,7 +187,9 @@ TEST_F(FitRun, OverwriteQuestionForAnExistingReport) {
       {"1", "y\n", true, true},
       {"1", "yes\n", true, true},
       {"1", "\n", true, true},
-      {"1", " n\n", true, true},  // a blank first character takes the default
+      {"1", " n\n", true, false},  // leading blanks are not the answer
+      {"1", "  N\n", true, false},
+      {"1", "   \n", true, true},  // blanks alone take the default
       {"1", nullptr, true, true},  // end of input takes the default
       {"0", "n\n", false, true},   // verbosity 0: replaced without a question
       {"-1", "n\n", false, true},  // a negative code switches the question off

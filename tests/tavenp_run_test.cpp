@@ -242,16 +242,20 @@ TEST_F(Tavenp, BrokenBioFiles) {
   }
 }
 
-// An existing report: "n" keeps it and says so (status 1); an empty answer and the end of input
-// replace it.
+// An existing report: "n" keeps it and says so (status 1), also typed after blanks; an empty
+// answer and the end of input replace it.
 TEST_F(Tavenp, OverwriteQuestion) {
   const std::string question = "\nWARNING: Output file run.prj exists  Overwrite? (Y/n) \n";
-  write("run.prj", "an old report\n");
-  write("answers", "n\n");
-  result r = project(control(), dir_ + "/answers");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, tavenp_banner + reading_v4 + question + "\nNOTE: File run.prj was kept as it was; nothing was run.\n");
-  EXPECT_EQ(read_file(dir_ + "/run.prj"), "an old report\n");
+  result r;
+  for (const char* answer : {"n\n", " n\n", "  N\n"}) {
+    SCOPED_TRACE(answer);
+    write("run.prj", "an old report\n");
+    write("answers", answer);
+    r = project(control(), dir_ + "/answers");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, tavenp_banner + reading_v4 + question + "\nNOTE: File run.prj was kept as it was; nothing was run.\n");
+    EXPECT_EQ(read_file(dir_ + "/run.prj"), "an old report\n");
+  }
 
   for (const std::string input : {"empty", "/dev/null"}) {
     SCOPED_TRACE(input);
