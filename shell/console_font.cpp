@@ -32,6 +32,16 @@ bool suits_console(const QString& family) {
   return QFontDatabase::isFixedPitch(family) && has_even_ascii_advances(font_of(family));
 }
 
+// `font` named with the style of the face it resolves to ("Book", "Regular", ...). Without a
+// style name, the font dialog looks the style up as "Normal" or "Regular"; a family that names
+// its upright face otherwise (DejaVu Sans Mono: "Book") has neither, and the dialog would open on
+// the family's first style, which may be oblique, and give that back unchanged.
+QFont named_with_face_style(QFont font) {
+  const QString style = QFontInfo(font).styleName();
+  if (!style.isEmpty()) font.setStyleName(style);
+  return font;
+}
+
 }  // namespace
 
 QFont console_font() {
@@ -42,12 +52,12 @@ QFont console_font() {
   candidates << QFontDatabase::families();
   for (const QString& candidate : candidates) {
     const QString family = resolved_family(candidate);
-    if (suits_console(family)) return font_of(family);
+    if (suits_console(family)) return named_with_face_style(font_of(family));
   }
   QFont font = system_fixed;
   font.setStyleHint(QFont::Monospace);
   font.setPointSize(console_font_points);
-  return font;
+  return named_with_face_style(font);
 }
 
 }  // namespace taven

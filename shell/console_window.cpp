@@ -114,10 +114,19 @@ bool console_window::save_as(const QString& path) {
   return true;
 }
 
+// Qt's own dialog with "txt" as its default suffix: it adds ".txt" to a name without an
+// extension (the rule of with_default_suffix) before it checks whether the file exists, so its
+// replace question names the file that is written. A desktop's native dialog may ask about the
+// name as typed, so it is not used.
 void console_window::save() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Save the window's text"), QString(),
-                                                    tr("Text files (*.txt);;All files (*)"));
-  if (!path.isEmpty()) save_as(path);
+  QFileDialog dialog(this, tr("Save the window's text"), QString(), tr("Text files (*.txt);;All files (*)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList chosen = dialog.selectedFiles();
+  if (!chosen.isEmpty()) save_as(chosen.first());
 }
 
 void console_window::print() {

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -271,6 +277,55 @@ TEST(ConsoleWindow, SaveAddsTheDefaultSuffixAndTellsWhereTheTextWent) {
   EXPECT_GT(told.size(), ("Cannot save " + missing + ".txt: ").size()) << told;
 }
 
+// File > Save, "keep" typed and Enter where keep.txt exists: the dialog asks whether to replace
+// keep.txt, the file that is written, and keep.txt stays as it was until the answer is yes.
+// Under Xvfb, as on a desktop.
+TEST(ConsoleWindowUnderXvfb, SaveAsksBeforeReplacingTheFileItWrites) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+  test_support::temp_dir dir;
+  const std::string shown = "DONE. Output file is run.prj\n\n";
+  const std::string earlier = "an earlier text of keep.txt\n";
+  const struct {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool replaced;
+  } cases[] = {{"no", QMessageBox::No, false}, {"yes", QMessageBox::Yes, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = dir.path() / c.name;
+    std::filesystem::create_directories(folder);
+    const std::string keep = (folder / "keep.txt").string();
+    std::ofstream(keep, std::ios::binary) << earlier;
+    console_window window("tavenpw");
+    window.show_output(QString::fromStdString(shown));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QString question;
+    std::string while_asked;
+    test_support::dialog_answerer<QFileDialog> save_dialog([&](QFileDialog& dialog) {
+      dialog.setDirectory(QString::fromStdString(folder.string()));
+      auto* name = qobject_cast<QLineEdit*>(dialog.focusWidget());
+      ASSERT_NE(name, nullptr) << "the file name does not have the focus";
+      test_support::dialog_answerer<QMessageBox> replace([&](QMessageBox& box) {
+        question = box.text();
+        while_asked = test_support::read_file(keep);
+        box.button(c.answer)->click();
+      });
+      // After "no" the dialog stays open for another name; the answerer then cancels it.
+      QTest::keyClicks(name, "keep");
+      QTest::keyClick(name, Qt::Key_Return);
+      EXPECT_TRUE(replace.answered()) << "no question before the save";
+    });
+    window.command("save")->trigger();
+    EXPECT_TRUE(save_dialog.answered());
+    EXPECT_TRUE(question.contains("keep.txt")) << question.toStdString();
+    EXPECT_EQ(while_asked, earlier);
+    EXPECT_EQ(test_support::read_file(keep), c.replaced ? shown : earlier);
+    EXPECT_FALSE(std::filesystem::exists(folder / "keep"));
+  }
+}
+
 TEST(ConsoleWindow, EditCommandsActOnTheText) {
   console_window window("tavenpw");
   window.show();
@@ -289,6 +344,27 @@ TEST(ConsoleWindow, EditCommandsActOnTheText) {
   EXPECT_EQ(window.text(), "abc");
   window.command("redo")->trigger();
   EXPECT_EQ(window.text(), "abcabc");
+}
+
+// Format > Font accepted without a change keeps the font in use: the dialog opens on its style.
+// (A family may name its upright style other than "Normal" or "Regular", as DejaVu Sans Mono's
+// "Book"; the dialog then fell back to the family's first style, "Oblique".)
+TEST(ConsoleWindow, FontDialogAcceptedUnchangedKeepsTheFont) {
+  console_window window("tavenpw");
+  window.show();
+  const QFont before = window.view().font();
+  QFont opened;
+  test_support::dialog_answerer<QFontDialog> font_dialog([&](QFontDialog& dialog) {
+    opened = dialog.currentFont();
+    dialog.accept();
+  });
+  window.command("font")->trigger();
+  ASSERT_TRUE(font_dialog.answered());
+  EXPECT_TRUE(opened == before) << opened.toString().toStdString() << " opened for " << before.toString().toStdString();
+  const QFont after = window.view().font();
+  EXPECT_TRUE(after == before) << after.toString().toStdString() << " after " << before.toString().toStdString();
+  EXPECT_EQ(QFontInfo(after).style(), QFontInfo(before).style());
+  EXPECT_EQ(QFontInfo(after).styleName().toStdString(), QFontInfo(before).styleName().toStdString());
 }
 
 TEST(ConsoleWindow, PrintsTheTextToAPdfFile) {
