@@ -162,12 +162,12 @@ TEST_F(BootRun, BootstrapsMatchTheirGoldenFiles) {
 }
 
 // A fit to the observed data that ends with MSY at its bound stops the run: its message on the
-// screen and at the end of the report, status 1, an aborted summary line, no detail or BIO file:
-// those of an earlier run went with the report they belonged to, so tavenp cannot project them
-// as this run's.
+// screen and at the end of the report, status 1, an aborted summary line, no detail, BIO or R
+// data file: those of an earlier run went with the report they belonged to, so tavenp cannot
+// project them and R cannot read them as this run's.
 TEST_F(BootRun, FailedObservedFitStopsTheRun) {
   place("hake-yld-bot.inp", {{15, "150d0"}, {19, "5.0d1  2.0d2"}});
-  for (const char* earlier : {"hake-yld-bot.bot", "hake-yld-bot.det", "hake-yld-bot.bio"})
+  for (const char* earlier : {"hake-yld-bot.bot", "hake-yld-bot.det", "hake-yld-bot.bio", "hake-yld-bot.rdatb"})
     write(earlier, "an earlier run's file\n");
   const result r = run({"hake-yld-bot.inp"});
   EXPECT_EQ(r.status, 1);

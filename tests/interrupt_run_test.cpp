@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,15 +48,22 @@ class InterruptedRun : public program_test {
 
   // Starts `exe` with `args` in the run directory, standard input from `input`, console to
   // dir_ + ".console", with the signals' default actions (a test runner may ignore some).
+  // With `output` (a descriptor, such as a pipe's writing end), standard output goes there and
+  // only standard error to the console file.
   pid_t start(const std::string& exe, const std::vector<std::string>& args, const std::string& input = "/dev/null",
-              const std::vector<std::string>& extra_env = {}) {
+              const std::vector<std::string>& extra_env = {}, int output = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     const std::string console = dir_ + ".console";
-    posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (output >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, output, 1);
+      posix_spawn_file_actions_addopen(&actions, 2, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults, empty;
@@ -95,15 +103,15 @@ class InterruptedRun : public program_test {
     return false;
   }
 
-  // Waits for the program's end (killing it after two minutes); its shell status.
-  static int finish(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  // Waits for the program's end (killing it after `limit`); its shell status.
+  static int finish(pid_t pid, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     int raw = 0;
     while (waitpid(pid, &raw, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {
         kill(pid, SIGKILL);
         waitpid(pid, &raw, 0);
-        ADD_FAILURE() << "the program did not end after its signal";
+        ADD_FAILURE() << "the program did not end within " << limit.count() << " ms of its signal";
         return -1;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -155,14 +163,31 @@ struct signal_case {
 };
 const signal_case signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
+const std::string shipped_bootstrap = std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake-bootstrap.inp";
+
+// The detail file of a bootstrap stopped part-way: a header, whole rows numbered 1, 2, 3, ... (the
+// trial number, then loss, MSY, Bmsy, B/Bmsy, F/Fmsy, B1/K, K and q), and last the stop's line.
+void expect_whole_detail_rows(const std::string& text, const std::string& stop_line) {
+  const std::vector<std::string> det = split_lines(text);
+  ASSERT_GE(det.size(), 3u);
+  EXPECT_EQ(det.back(), stop_line);
+  for (std::size_t row = 1; row + 1 < det.size(); ++row) {
+    const std::vector<std::string> f = fields_of(det[row]);
+    ASSERT_EQ(f.size(), 9u) << det[row];
+    EXPECT_EQ(f[0], std::to_string(row));
+  }
+}
+
 // The shipped 1000-trial bootstrap, interrupted while its trials run, beside the files of an
 // earlier run of the same input.
 TEST_F(InterruptedRun, BootstrapStopsWithWholeFilesAndNoBioFile) {
   for (const signal_case& sig : signals) {
     SCOPED_TRACE(sig.name);
-    write("hake.inp", read_file(std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake-bootstrap.inp"));
+    // Line 4 switches the R data file on, so that the earlier one is a file this run writes.
+    write("hake.inp", edited_file(shipped_bootstrap, {{4, "101"}}));
     write("hake.bio", "an earlier run's BIO file\n");
     write("hake.det", "an earlier run's detail file\n");
+    write("hake.rdatb", "an earlier run's R data file\n");
     const pid_t pid = start(TAVEN_EXE, {"hake.inp"});
     ASSERT_GT(pid, 0);
     // Header and trial 1, then at least ten resampled trials.
@@ -177,21 +202,91 @@ TEST_F(InterruptedRun, BootstrapStopsWithWholeFilesAndNoBioFile) {
     const std::string report = read_file(dir_ + "/hake.bot");
     EXPECT_EQ(report.back(), '\n');
     EXPECT_EQ(last_line(report), line);
-    const std::vector<std::string> det = split_lines(read_file(dir_ + "/hake.det"));
-    ASSERT_GE(det.size(), 3u);
-    EXPECT_EQ(det.back(), line);
-    // Every row before it is whole: the trial number, then loss, MSY, Bmsy, B/Bmsy, F/Fmsy, B1/K,
-    // K and q, numbered 1, 2, 3, ...
-    for (std::size_t row = 1; row + 1 < det.size(); ++row) {
-      const std::vector<std::string> f = fields_of(det[row]);
-      ASSERT_EQ(f.size(), 9u) << det[row];
-      EXPECT_EQ(f[0], std::to_string(row));
-    }
+    expect_whole_detail_rows(read_file(dir_ + "/hake.det"), line);
     EXPECT_FALSE(fs::exists(dir_ + "/hake.bio"));
+    EXPECT_FALSE(fs::exists(dir_ + "/hake.rdatb"));
     expect_no_temporary_file();
     fs::remove_all(dir_);
     fs::create_directory(dir_);
   }
+}
+
+// Bytes waiting in a pipe (its reader has not taken them).
+int bytes_in_pipe(int fd) {
+  int waiting = 0;
+  return ioctl(fd, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+// The shipped bootstrap at verbosity 3 whose standard output is a pipe that nobody reads: once the
+// pipe is full the run waits in a write to it. One SIGINT stops it there at once, in order.
+TEST_F(InterruptedRun, BootstrapWaitingOnAFullConsolePipe) {
+  write("hake.inp", edited_file(shipped_bootstrap, {{4, "3"}}));
+  int console[2];
+  ASSERT_EQ(pipe2(console, O_CLOEXEC), 0);
+  const pid_t pid = start(TAVEN_EXE, {"hake.inp"}, "/dev/null", {}, console[1]);
+  close(console[1]);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const int waiting = bytes_in_pipe(console[0]);
+  kill(pid, SIGINT);
+  const auto signalled = std::chrono::steady_clock::now();
+  const int status = finish(pid, std::chrono::seconds(2));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  close(console[0]);
+  EXPECT_GE(waiting, 60000) << "the console pipe was not full: the run did not wait on it";
+  EXPECT_EQ(status, 130) << took.count() << " ms";
+  const std::string line = interruption_line("SIGINT");
+  EXPECT_EQ(last_line(read_file(dir_ + "/hake.bot")), line);
+  expect_whole_detail_rows(read_file(dir_ + "/hake.det"), line);
+  EXPECT_FALSE(fs::exists(dir_ + "/hake.bio"));
+  expect_no_temporary_file();
+}
+
+// The shipped bootstrap writing its console into a pipe whose reader comes after 2 s, takes 100
+// bytes and leaves, while the trials run: a lost console. The run stops with status 1, says why on
+// standard error (after the text standard output did not take) and at the end of the report and
+// the detail file, and leaves no temporary file and no BIO file.
+TEST_F(InterruptedRun, BootstrapWhoseConsoleReaderHasGone) {
+  write("hake.inp", read_file(shipped_bootstrap));
+  int console[2];
+  ASSERT_EQ(pipe2(console, O_CLOEXEC), 0);
+  const pid_t pid = start(TAVEN_EXE, {"hake.inp"}, "/dev/null", {}, console[1]);
+  close(console[1]);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  char first[100];
+  std::size_t got = 0;
+  while (got < sizeof first) {
+    const ssize_t n = read(console[0], first + got, sizeof first - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(console[0]);
+  EXPECT_EQ(got, sizeof first);
+  EXPECT_EQ(finish(pid), 1);
+  const std::string line = " FATAL: Cannot write to standard output: Broken pipe";
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), line);
+  const std::string report = read_file(dir_ + "/hake.bot");
+  EXPECT_TRUE(report.ends_with("\n\n" + line + "\n")) << report.substr(report.size() > 300 ? report.size() - 300 : 0);
+  expect_whole_detail_rows(read_file(dir_ + "/hake.det"), line);
+  EXPECT_FALSE(fs::exists(dir_ + "/hake.bio"));
+  expect_no_temporary_file();
+}
+
+// A report that is a FIFO nobody opens: the open waits for a reader; one signal ends the wait and
+// the run, with no other file begun.
+TEST_F(InterruptedRun, ReportOpenWaitingForAReader) {
+  write("hake.inp", read_file(shipped_bootstrap));
+  ASSERT_EQ(mkfifo((dir_ + "/hake.bot").c_str(), 0600), 0);
+  const pid_t pid = start(TAVEN_EXE, {"hake.inp"});
+  ASSERT_GT(pid, 0);
+  const bool asked = wait_until(pid, [&] { return read_file(dir_ + ".console").find("Overwrite") != std::string::npos; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(finish(pid, std::chrono::seconds(10)), 143);
+  ASSERT_TRUE(asked) << read_file(dir_ + ".console");
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGTERM"));
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"hake.bot", "hake.inp"}));
 }
 
 // A generalized BIO file of 1000 trials made from the five of the fixture, projected 200 years
@@ -235,6 +330,34 @@ TEST_F(InterruptedRun, ProjectionStopsWhileWritingItsFiles) {
   EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj", "run.prb"}));
 }
 
+// A projection whose report is a FIFO read only at its start: the run waits in a write to the full
+// pipe, and one signal stops it there. The trajectory and R data files of an earlier run of the
+// control file are gone: the run removed them when it began its report.
+TEST_F(InterruptedRun, ProjectionWaitingOnItsReport) {
+  write("big.bio", thousand_trial_bio());
+  write("run.ctl", long_projection);
+  write("run.prb", "an earlier trajectory file\n");
+  write("run.rdat", "an earlier R data file\n");
+  ASSERT_EQ(mkfifo((dir_ + "/run.prj").c_str(), 0600), 0);
+  const pid_t pid = start(TAVENP_EXE, {"run.ctl"});
+  ASSERT_GT(pid, 0);
+  // Opened without waiting for the writer, so that a run that never opens its report cannot keep
+  // the test waiting.
+  const int report = open((dir_ + "/run.prj").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(report, 0);
+  const bool writing = wait_until(pid, [&] { return bytes_in_pipe(report) > 0; });
+  char head[100];
+  EXPECT_GT(read(report, head, sizeof head), 0);
+  const bool full = wait_until(pid, [&] { return bytes_in_pipe(report) >= 60000; });
+  kill(pid, SIGINT);
+  const int status = finish(pid, std::chrono::seconds(10));
+  close(report);
+  ASSERT_TRUE(writing && full) << read_file(dir_ + ".console");
+  EXPECT_EQ(status, 130);
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGINT"));
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj"}));
+}
+
 // A signal while the overwrite question waits on a terminal-like input (a pipe nobody writes to)
 // stops the run there: the earlier report stays as it was.
 TEST_F(InterruptedRun, QuestionWaitingForItsAnswer) {
@@ -258,27 +381,47 @@ TEST_F(InterruptedRun, QuestionWaitingForItsAnswer) {
 }
 
 #ifdef TAVENPW_EXE
-// tavenpw, its window shown without a display: a signal while the overwrite question waits for a
-// typed line, and one while the run writes its files, stop the run as in tavenp, and the program
-// then ends by the signal, its window closed.
+// A BIO file whose every Fmsy is near 0: the F/Fmsy plot cannot be drawn, and the run asks for
+// Enter with its report still open.
+std::string tiny_fmsy_bio() {
+  const std::vector<std::string> lines = split_lines(read_file(std::string(TAVEN_TEST_DATA) + "/tavenp/logistic.bio"));
+  std::string text;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string line = lines[k];
+    if (k >= 5 && (k - 5) % 2 == 0) line.replace(2, 14, "1.00000000-300");
+    text += line + "\n";
+  }
+  return text;
+}
+
+// tavenpw, its window shown without a display: a signal while a question waits for a typed line
+// (the Enter after a failed plot, asked with the report open) and one while the run writes its
+// files stop the run as in tavenp: the report ends with the interruption line, and the program
+// then ends by the signal, its window closed. Without the handler the report would end without
+// that line.
 TEST_F(InterruptedRun, WindowProgramStopsItsWorker) {
   const std::vector<std::string> offscreen = {"QT_QPA_PLATFORM=offscreen"};
-  write("big.bio", thousand_trial_bio());
-  write("run.ctl", long_projection);
-  write("run.prj", "an earlier report\n");
-  const pid_t pid = start(TAVENPW_EXE, {"run.ctl"}, "/dev/null", offscreen);
+  write("tiny.bio", tiny_fmsy_bio());
+  write("pause.ctl", "TAVENP-V4\n'A plot that cannot be drawn'\ntiny.bio\n0\nBC 0\n0\n0 1 1\n1\n%\n");
+  const pid_t pid = start(TAVENPW_EXE, {"pause.ctl"}, "/dev/null", offscreen);
   ASSERT_GT(pid, 0);
-  // Whether the signal finds the question or the reading before it, the run stops at the question.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Whether the signal finds the question or the writing before it, the report ends the same way.
+  const bool begun = wait_until(pid, [&] { return fs::exists(dir_ + "/pause.prj"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(pid, SIGTERM);
   EXPECT_EQ(finish(pid), 143);
-  EXPECT_EQ(read_file(dir_ + "/run.prj"), "an earlier report\n");
-  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj"}));
+  ASSERT_TRUE(begun);
+  const std::string paused = read_file(dir_ + "/pause.prj");
+  EXPECT_NE(paused.find("Page 6\n"), std::string::npos);
+  EXPECT_EQ(last_line(paused), interruption_line("SIGTERM"));
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"tiny.bio", "pause.ctl", "pause.prj"}));
 
-  fs::remove(dir_ + "/run.prj");
+  write("big.bio", thousand_trial_bio());
+  write("run.ctl", long_projection);
   EXPECT_EQ(interrupt_while_writing(TAVENPW_EXE, SIGINT, offscreen), 130);
   EXPECT_EQ(last_line(read_file(dir_ + "/run.prj")), interruption_line("SIGINT"));
-  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj", "run.prb"}));
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"tiny.bio", "pause.ctl", "pause.prj", "big.bio", "run.ctl",
+                                                             "run.prj", "run.prb"}));
 }
 #endif
 
