@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "fitrun/input_test_support.hpp"
@@ -161,6 +162,29 @@ TEST(InputSeries, LoggridGridSizesAndNote) {
     EXPECT_EQ(r.output(),
               "NOTE: User selected LOGGRID program mode. Grid of parameters has number of steps:\n"
               "B1/K: 4 steps;  K: 6 steps;  MSY: 5 steps;  q(1): 7 steps.\n");
+  }
+}
+
+// The note gives the sizes the grid will have: a size below 3 is raised to 3, and a parameter held
+// at its guess has one point.
+TEST(InputSeries, LoggridNoteGivesTheGridSizesUsed) {
+  struct note_case {
+    std::map<int, std::string> changes;
+    const char* sizes;
+  };
+  const note_case cases[] = {
+      {{{17, "8.00d-1 2"}}, "B1/K: 4 steps;  K: 6 steps;  MSY: 5 steps;  q(1): 3 steps."},
+      {{{14, "0.5d0 0"}, {15, "1.2d7 -1"}, {16, "1.0d8 1"}},
+       "B1/K: 3 steps;  K: 3 steps;  MSY: 3 steps;  q(1): 7 steps."},
+      {{{18, "0 1 0 1"}}, "B1/K: 1 steps;  K: 1 steps;  MSY: 5 steps;  q(1): 7 steps."},
+  };
+  for (const note_case& c : cases) {
+    SCOPED_TRACE(c.sizes);
+    reading r;
+    ASSERT_EQ(r.read(input_text("grid.inp", c.changes)), -1) << r.output();
+    EXPECT_EQ(r.output(),
+              std::string("NOTE: User selected LOGGRID program mode. Grid of parameters has number of steps:\n") +
+                  c.sizes + "\n");
   }
 }
 
