@@ -333,7 +333,12 @@ void check_k_guess(taven_run& run) {
   } else if (c == 'G' || c == 'g') {
     run.k_guess_answer = c;
   } else {
-    stop_program(exit_fatal);
+    // Any other answer stops the run. The answer's line end ended the prompt's line on a
+    // terminal, but not in the console text when the answer comes from a file or a pipe: end it,
+    // then say why the run ends.
+    con.end_line();
+    con.a("FATAL: Run stopped at the user's answer to the question on the guess for K.").end_line();
+    stop_after_message();
   }
 }
 

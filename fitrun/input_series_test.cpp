@@ -223,6 +223,7 @@ TEST(InputSeries, SmallKGuessQuestion) {
       " the guess for K appears too small.)\n"
       "\n"
       " Press \"G\" to go ahead, \"A\" to adjust guesses automatically, \"Q\" to quit ===>";
+  const char* stopped = "\nFATAL: Run stopped at the user's answer to the question on the guess for K.\n";
   struct Case {
     const char* k_line;
     std::vector<std::string> answers;
@@ -237,11 +238,11 @@ TEST(InputSeries, SmallKGuessQuestion) {
       {"5", {"A please"}, true, -1, 0.0, 0.0, 0.0, 'A', ""},
       {"5", {"g"}, true, -1, 5.0, 1.0e7, 5.0e9, 'g', ""},
       {"-3", {"G"}, true, -1, -3.0, 1.0e7, 5.0e9, 'G', ""},
-      {"5", {"q"}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
-      {"5", {"Q"}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
-      {"5", {"x"}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
-      {"5", {""}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
-      {"5", {" g"}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
+      {"5", {"q"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {"Q"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {"x"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {""}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {" g"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
       {"5", {}, true, 1, 5.0, 0.0, 0.0, ' ',
        "\nFATAL: No answer to the question on the guess for K (end of console input).\n"},
       {"0", {}, false, -1, 0.0, 1.0e7, 5.0e9, ' ', ""},

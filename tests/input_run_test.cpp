@@ -305,8 +305,10 @@ TEST_F(TavenInput, SmallKGuessQuestionAtTheEndOfInput) {
       EXPECT_EQ(r.status, 0);
       EXPECT_TRUE(reached_estimation(r.output, banner + question));
     } else {
+      // The prompt's line is ended, and the run says why it stops.
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.output, banner + question);
+      EXPECT_EQ(r.output, banner + question +
+                              "\nFATAL: Run stopped at the user's answer to the question on the guess for K.\n");
     }
   }
 }
