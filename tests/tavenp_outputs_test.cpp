@@ -214,6 +214,8 @@ TEST_F(TavenpOutputs, PlotFaults) {
   const std::string report = read_file(dir_ + "/tiny.prj");
   EXPECT_NE(report.find("Page 5\n"), std::string::npos);
   EXPECT_EQ(report.find("Page 6\n"), std::string::npos);
+  // The report ends with the page's notes: this stop writes no reason into it.
+  EXPECT_TRUE(report.ends_with("NOTE: At least one upper confidence limit was omitted from the plot.\n")) << report;
   EXPECT_FALSE(fs::exists(dir_ + "/tiny.prb"));
   EXPECT_FALSE(fs::exists(dir_ + "/tiny.rdat"));
 
