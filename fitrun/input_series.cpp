@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/string_helpers.hpp"
+#include "engine/loggrid.hpp"
 #include "engine/series_kind.hpp"
 #include "fitrun/input_settings.hpp"
 #include "fitrun/input_text.hpp"
@@ -332,7 +333,12 @@ void check_k_guess(taven_run& run) {
   } else if (c == 'G' || c == 'g') {
     run.k_guess_answer = c;
   } else {
-    stop_program(exit_fatal);
+    // Any other answer stops the run. The answer's line end ended the prompt's line on a
+    // terminal, but not in the console text when the answer comes from a file or a pipe: end it,
+    // then say why the run ends.
+    con.end_line();
+    con.a("FATAL: Run stopped at the user's answer to the question on the guess for K.").end_line();
+    stop_after_message();
   }
 }
 
@@ -360,11 +366,15 @@ void read_series_input(taven_run& run, free_form_reader& in) {
   for (int p = 1; p <= b.nparams; ++p) b.nest += b.est_flag[p];
 
   if (run.settings.MODELTYPE == "LOGGRID") {
+    // The note gives the grid sizes the run will use: a size below 3 is raised to 3, and a
+    // parameter held at its guess has a grid of one point.
+    int sizes[5];
+    loggrid_sizes(b, sizes);
     console& con = run.con;
     con.a("NOTE: User selected LOGGRID program mode. Grid of parameters has number of steps:").end_line();
-    con.a("B1/K: ").a(std::to_string(b.grid_steps[1])).a(" steps;  K: ").a(std::to_string(b.grid_steps[2]))
-        .a(" steps;  MSY: ").a(std::to_string(b.grid_steps[3])).a(" steps;  q(1): ")
-        .a(std::to_string(b.grid_steps[4])).a(" steps.").end_line();
+    con.a("B1/K: ").a(std::to_string(sizes[1])).a(" steps;  K: ").a(std::to_string(sizes[2]))
+        .a(" steps;  MSY: ").a(std::to_string(sizes[3])).a(" steps;  q(1): ")
+        .a(std::to_string(sizes[4])).a(" steps.").end_line();
     check_loggrid_size(run);
   }
 }

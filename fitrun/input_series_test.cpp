@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "fitrun/input_test_support.hpp"
@@ -164,6 +165,29 @@ TEST(InputSeries, LoggridGridSizesAndNote) {
   }
 }
 
+// The note gives the sizes the grid will have: a size below 3 is raised to 3, and a parameter held
+// at its guess has one point.
+TEST(InputSeries, LoggridNoteGivesTheGridSizesUsed) {
+  struct note_case {
+    std::map<int, std::string> changes;
+    const char* sizes;
+  };
+  const note_case cases[] = {
+      {{{17, "8.00d-1 2"}}, "B1/K: 4 steps;  K: 6 steps;  MSY: 5 steps;  q(1): 3 steps."},
+      {{{14, "0.5d0 0"}, {15, "1.2d7 -1"}, {16, "1.0d8 1"}},
+       "B1/K: 3 steps;  K: 3 steps;  MSY: 3 steps;  q(1): 7 steps."},
+      {{{18, "0 1 0 1"}}, "B1/K: 1 steps;  K: 1 steps;  MSY: 5 steps;  q(1): 7 steps."},
+  };
+  for (const note_case& c : cases) {
+    SCOPED_TRACE(c.sizes);
+    reading r;
+    ASSERT_EQ(r.read(input_text("grid.inp", c.changes)), -1) << r.output();
+    EXPECT_EQ(r.output(),
+              std::string("NOTE: User selected LOGGRID program mode. Grid of parameters has number of steps:\n") +
+                  c.sizes + "\n");
+  }
+}
+
 TEST(InputSeries, B1kGuessResets) {
   struct Case {
     const char* guess;
@@ -199,6 +223,7 @@ TEST(InputSeries, SmallKGuessQuestion) {
       " the guess for K appears too small.)\n"
       "\n"
       " Press \"G\" to go ahead, \"A\" to adjust guesses automatically, \"Q\" to quit ===>";
+  const char* stopped = "\nFATAL: Run stopped at the user's answer to the question on the guess for K.\n";
   struct Case {
     const char* k_line;
     std::vector<std::string> answers;
@@ -213,11 +238,11 @@ TEST(InputSeries, SmallKGuessQuestion) {
       {"5", {"A please"}, true, -1, 0.0, 0.0, 0.0, 'A', ""},
       {"5", {"g"}, true, -1, 5.0, 1.0e7, 5.0e9, 'g', ""},
       {"-3", {"G"}, true, -1, -3.0, 1.0e7, 5.0e9, 'G', ""},
-      {"5", {"q"}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
-      {"5", {"Q"}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
-      {"5", {"x"}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
-      {"5", {""}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
-      {"5", {" g"}, true, 1, 5.0, 0.0, 0.0, ' ', ""},
+      {"5", {"q"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {"Q"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {"x"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {""}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {" g"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
       {"5", {}, true, 1, 5.0, 0.0, 0.0, ' ',
        "\nFATAL: No answer to the question on the guess for K (end of console input).\n"},
       {"0", {}, false, -1, 0.0, 1.0e7, 5.0e9, ' ', ""},

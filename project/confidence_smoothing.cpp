@@ -34,10 +34,21 @@ void smooth_limit_pair(stats_table& S, int ndata, int lower) {
     // their place would pull the mean towards 0 and could put an upper limit at 0, below the
     // lower limit and the estimate.
     if (!has_relative_limits(S[j - 2][1]) || !has_relative_limits(S[j - 1][1])) continue;
+    // A limit is moved only where it stays on its own side of the other limit of the pair (as
+    // that limit stands now): when the whole bootstrap interval lies on one side of the estimate,
+    // the mean of the years before can fall beyond the other limit, and the pair would then say
+    // that the upper limit lies below the lower. Such a limit keeps its bootstrap value. A NaN
+    // other limit does not hold a change back.
     const double a = (rel_lower[j - 2] + rel_lower[j - 1]) / 2.0;
-    if (rel_lower[j] < 0.5 * a) S[j][lower] = a * S[j][1];
+    if (rel_lower[j] < 0.5 * a) {
+      const double raised = a * S[j][1];
+      if (!(raised > S[j][upper])) S[j][lower] = raised;
+    }
     const double b = (rel_upper[j - 2] + rel_upper[j - 1]) / 2.0;
-    if (rel_upper[j] > 1.5 * b) S[j][upper] = b * S[j][1];
+    if (rel_upper[j] > 1.5 * b) {
+      const double lowered = b * S[j][1];
+      if (!(lowered < S[j][lower])) S[j][upper] = lowered;
+    }
   }
 }
 

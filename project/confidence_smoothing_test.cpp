@@ -112,5 +112,30 @@ TEST(ConfidenceSmoothing, ThresholdsAndShortSeries) {
   expect_columns(untouched->S, short_series);
 }
 
+// A change never puts a limit across the other limit of its pair: where the mean of the two years
+// before lies beyond the other limit (the whole interval on one side of the estimate), the limit
+// keeps its value. Against the plain years (relative limits 0.75 and 1.25, 0.875 and 1.125) a raised
+// lower limit is 12 (80 %) or 14 (50 %), a lowered upper limit 20 (80 %) or 18 (50 %).
+TEST(ConfidenceSmoothing, AChangeNeverPutsALimitAcrossTheOtherLimitOfItsPair) {
+  const limits plain{16, 12, 20, 14, 18};
+  struct pair_case {
+    const char* what;
+    limits before, after;
+  };
+  const pair_case cases[] = {
+      {"upper limit would fall below a lower limit above the estimate", {16, 22, 40, 19, 30}, {16, 22, 40, 19, 30}},
+      {"lower limit would rise above an upper limit below the estimate", {16, 1, 11, 2, 13}, {16, 1, 11, 2, 13}},
+      {"a limit may come to equal the other", {16, 20, 40, 2, 14}, {16, 20, 20, 14, 14}},
+      {"both move, neither crosses", {16, 1, 40, 2, 30}, {16, 12, 20, 14, 18}},
+      {"a NaN other limit does not hold a change back", {16, nan, 40, 2, nan}, {16, nan, 20, 14, nan}},
+  };
+  for (const pair_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto table = make_table({plain, plain, c.before, plain});
+    smooth_confidence_limits(table->S, 4);
+    expect_columns(table->S, {plain, plain, c.after, plain});
+  }
+}
+
 }  // namespace
 }  // namespace taven

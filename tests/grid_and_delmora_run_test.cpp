@@ -9,6 +9,7 @@
 // every rewritten file against the report layouts before committing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,21 @@ TEST_F(GridAndDelmoraRun, LoggridRunMatchesItsGoldenFiles) {
                                                   data_dir + "loggrid/hake-grid.grd.golden"));
   EXPECT_TRUE(taven::test_support::matches_golden(normalized(r.output, dir_),
                                                   data_dir + "loggrid/hake-grid.console.golden"));
+
+  // The input gives sizes 5 (B1/K, held at its guess), 3 (K), 2 (MSY) and 0 (q(1)): the note on
+  // the console, the grid listing and the .grd file agree on the sizes used, 1, 3, 3 and 3.
+  const std::vector<std::string> console = split_lines(r.output);
+  const std::string note = "B1/K: 1 steps;  K: 3 steps;  MSY: 3 steps;  q(1): 3 steps.";
+  EXPECT_TRUE(std::find(console.begin(), console.end(), note) != console.end()) << r.output;
+  std::map<std::string, std::size_t> listed;
+  for (const std::string& line : console) {
+    for (const char* label : {" B1/K:", " K   :", " MSY :", " q(1):"}) {
+      if (line.starts_with(label)) listed[label] = fields_of(line.substr(6)).size();
+    }
+  }
+  EXPECT_EQ(listed, (std::map<std::string, std::size_t>{{" B1/K:", 1}, {" K   :", 3}, {" MSY :", 3}, {" q(1):", 3}}));
+  // A header line, the fit from the input guesses and the 1 x 3 x 3 x 3 grid fits.
+  EXPECT_EQ(split_lines(read_file(dir_ + "/hake-grid.grd")).size(), 1u + 1u + 27u);
 
   // The summary line: the refit is the run's logistic model; there is no second model.
   const std::vector<std::string> summary = split_lines(read_file(dir_ + "/taven.sum"));

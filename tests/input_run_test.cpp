@@ -263,6 +263,13 @@ TEST_F(TavenInput, EveryFatalInputMessage) {
        "\nFATAL: Non-contiguous year IDs in input file.  Values are:   1961   1963\n"},
       {"base.inp", {{30, "1962 1.0E+7"}}, -1,
        "\nFATAL: Year of fishery #2 does not match fishery #1.\nExpected:  1961    Year found:  1962\n"},
+      // A data line that lacks a value takes the next line's year as that value, and the reading
+      // goes on at the line after: the year messages show the year of the short line (series 1)
+      // or the year after it (later series), as the guide tells.
+      {"base.inp", {{25, "1961 1.096E+08"}}, -1,
+       "\nFATAL: Non-contiguous year IDs in input file.  Values are:   1961   1963\n"},
+      {"base.inp", {{30, "1961"}}, -1,
+       "\nFATAL: Year of fishery #2 does not match fishery #1.\nExpected:  1962    Year found:  1963\n"},
       {"base.inp", {{24, "I1"}}, -1,
        "\nFATAL: No data series have qtype of 'CE' or 'CC.'  At least one such series is required.\n"},
   };
@@ -305,8 +312,10 @@ TEST_F(TavenInput, SmallKGuessQuestionAtTheEndOfInput) {
       EXPECT_EQ(r.status, 0);
       EXPECT_TRUE(reached_estimation(r.output, banner + question));
     } else {
+      // The prompt's line is ended, and the run says why it stops.
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.output, banner + question);
+      EXPECT_EQ(r.output, banner + question +
+                              "\nFATAL: Run stopped at the user's answer to the question on the guess for K.\n");
     }
   }
 }

@@ -214,6 +214,8 @@ TEST_F(TavenpOutputs, PlotFaults) {
   const std::string report = read_file(dir_ + "/tiny.prj");
   EXPECT_NE(report.find("Page 5\n"), std::string::npos);
   EXPECT_EQ(report.find("Page 6\n"), std::string::npos);
+  // The report ends with the page's notes: this stop writes no reason into it.
+  EXPECT_TRUE(report.ends_with("NOTE: At least one upper confidence limit was omitted from the plot.\n")) << report;
   EXPECT_FALSE(fs::exists(dir_ + "/tiny.prb"));
   EXPECT_FALSE(fs::exists(dir_ + "/tiny.rdat"));
 
@@ -228,6 +230,18 @@ TEST_F(TavenpOutputs, PlotFaults) {
   EXPECT_TRUE(fs::exists(dir_ + "/tiny.rdat"));
 }
 
+// The rows of the report's statistics tables, split into fields: the year, the estimate, bias,
+// relative bias, the 80 % and 50 % limits, the inter-quartile range and its relative value.
+std::vector<std::vector<std::string>> table_rows(const std::string& report) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : split_lines(report)) {
+    std::vector<std::string> f = fields_of(line);
+    if (f.size() != 10 || f[0].size() != 4 || f[0].find_first_not_of("0123456789") != std::string::npos) continue;
+    rows.push_back(std::move(f));
+  }
+  return rows;
+}
+
 // Smoothing after years without fishing: in the zero-F fixture every trial has F = 0 in 2004 and
 // 2005, so the F and F/Fmsy tables have estimates of 0 there. Those years have no limits relative
 // to their estimate, and the years after them keep their limits: in every row of every table the
@@ -239,12 +253,8 @@ TEST_F(TavenpOutputs, SmoothingAfterYearsWithoutFishing) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, normal_console(10));
   int rows = 0, zero_rows = 0;
-  for (const std::string& line : split_lines(read_file(dir_ + "/run.prj"))) {
-    // A table row: the year, the estimate, bias, relative bias, the 80 % and 50 % limits, the
-    // inter-quartile range and its relative value.
-    const std::vector<std::string> f = fields_of(line);
-    if (f.size() != 10 || f[0].size() != 4 || f[0].find_first_not_of("0123456789") != std::string::npos) continue;
-    SCOPED_TRACE(line);
+  for (const std::vector<std::string>& f : table_rows(read_file(dir_ + "/run.prj"))) {
+    SCOPED_TRACE(f[0] + " " + f[1]);
     ++rows;
     if (std::stod(f[1]) == 0.0) ++zero_rows;
     EXPECT_GE(std::stod(f[5]), std::stod(f[4]));
@@ -253,6 +263,48 @@ TEST_F(TavenpOutputs, SmoothingAfterYearsWithoutFishing) {
   // B/Bmsy and B: 14 rows each; F/Fmsy and F: 13 each, two of them with estimate 0; yield: 3.
   EXPECT_EQ(rows, 2 * 14 + 2 * 13 + 3);
   EXPECT_EQ(zero_rows, 4);
+}
+
+// Smoothing where a whole interval lies above its estimate: in the F table of the cross fixture
+// (four trials) the 50 % limits of 2006 are 0.25 and 0.30 around an estimate of 0.20, and the mean
+// relative upper limit of 2004 and 2005 (0.75) would lower the upper limit to 0.15, below the
+// lower one; likewise in 2010. Such an upper limit keeps its bootstrap value. In every row of the
+// report and of the R data file (which holds the 80 % limits) each pair's upper limit is at least
+// its lower one.
+TEST_F(TavenpOutputs, SmoothingNeverPutsALimitAcrossTheOtherLimitOfItsPair) {
+  write("h2_gen_odd.bio", fixture("h2_gen_odd.bio"));
+  write("cross.ctl", read_file(golden_path("cross.ctl")));
+  const result r = tavenp({"cross.ctl"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, normal_console(10, "cross.ctl", "cross.prj"));
+  const std::string report = read_file(dir_ + "/cross.prj");
+  int rows = 0;
+  for (const std::vector<std::string>& f : table_rows(report)) {
+    SCOPED_TRACE(f[0] + " " + f[1]);
+    ++rows;
+    EXPECT_GE(std::stod(f[5]), std::stod(f[4]));
+    EXPECT_GE(std::stod(f[7]), std::stod(f[6]));
+  }
+  // B/Bmsy and B: 19 rows each; F/Fmsy and F: 18 each; yield: 8.
+  EXPECT_EQ(rows, 2 * 19 + 2 * 18 + 8);
+  // 2006 and 2010 keep the 50 % upper limits of the bootstrap.
+  for (const char* row : {"2006     2.000E-01    3.333E-02      16.67%    1.500E-01    3.000E-01    2.500E-01"
+                          "    3.000E-01",
+                          "2010     2.800E-01    4.667E-02      16.67%    2.100E-01    4.200E-01    3.500E-01"
+                          "    4.200E-01"}) {
+    EXPECT_NE(report.find(std::string("\n") + row + "    "), std::string::npos) << row;
+  }
+  const std::string script = R"(
+s <- dget(commandArgs(TRUE)[1])$t.series
+for (v in c("brel", "Frel", "b", "F", "y")) {
+  lo <- s[[paste0(v, ".lc80")]]
+  hi <- s[[paste0(v, ".uc80")]]
+  cat(v, sum(!is.na(lo)), all(hi >= lo, na.rm = TRUE), "\n")
+}
+)";
+  const result read = run_r("check.R", script, {"cross.rdat"});
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.output, "brel 19 TRUE \nFrel 18 TRUE \nb 19 TRUE \nF 18 TRUE \ny 8 TRUE \n");
 }
 
 // The graphing program gets exactly one argument, the report's name as formed from the command
