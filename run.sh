@@ -17,19 +17,21 @@ if [ $# -gt 0 ]; then
 fi
 work="$top/build/example"
 cd "$top"
+# The example runs replace the copies of the examples and their own outputs (a question whether to
+# replace a report takes its default answer, yes) and leave every other file in build/example as
+# it is: the guide has users keep files of their own there, so nothing here removes a folder.
 # The first run of docs/guide.md (section 2), command for command (tests/guide_test.cpp checks it):
-rm -rf build/example
 mkdir -p build/example
-cp examples/namibian-hake.inp examples/namibian-hake-bootstrap.inp examples/namibian-hake.ctl build/example/
+cp examples/namibian-hake.inp examples/namibian-hake-bootstrap.inp examples/namibian-hake-projection.ctl build/example/
 cd build/example
 ../release/taven namibian-hake.inp </dev/null
 ../release/taven namibian-hake-bootstrap.inp </dev/null
-../release/tavenp namibian-hake.ctl </dev/null
+../release/tavenp namibian-hake-projection.ctl </dev/null
 # End of the first run.
 echo
-echo "Fit report:        $work/namibian-hake.fit"
-echo "Bootstrap report:  $work/namibian-hake-bootstrap.bot (BIO file namibian-hake-bootstrap.bio)"
-echo "Projection report: $work/namibian-hake.prj (trajectories namibian-hake.prb, R data namibian-hake.rdat)"
+echo "Fit report:        $work/namibian-hake.fit (table file namibian-hake.prn, R data namibian-hake.rdat)"
+echo "Bootstrap report:  $work/namibian-hake-bootstrap.bot (BIO file namibian-hake-bootstrap.bio, R data namibian-hake-bootstrap.rdatb)"
+echo "Projection report: $work/namibian-hake-projection.prj (trajectories namibian-hake-projection.prb, R data namibian-hake-projection.rdat)"
 if [ -z "$window_left_out" ]; then
-  echo "Window program:    $top/build/release/tavenpw (tavenp in a window: tavenpw namibian-hake.ctl in $work)"
+  echo "Window program:    $top/build/release/tavenpw (tavenp in a window: tavenpw namibian-hake-projection.ctl in $work)"
 fi

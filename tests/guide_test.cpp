@@ -1,7 +1,9 @@
 // Tests of the user's guide (docs/guide.md) and the README against the programs: the commands of
 // both run as written in a copy of the source tree's layout, and print what the guide shows; the
-// guide's first run is the one run.sh makes; the guide's R code for the trajectory file agrees
-// with values computed from other files; the line-4 examples write the files the guide names.
+// guide's first run is the one run.sh makes, and run.sh leaves the user's own files in its folder;
+// the R data files and tables the guide names are of the kind it says; the guide's R code for the
+// trajectory file agrees with values computed from other files; the line-4 examples write the
+// files the guide names; no two shipped examples write files of the same names.
 //
 // A runnable block of the markdown is a fenced block right after a line
 //   <!-- run: sh -->          run with bash -e from the top of the tree, or
@@ -12,7 +14,10 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,7 +189,7 @@ check(bio$n == 1000 && nrow(det) == 1000, "1000 trials in the BIO and detail fil
 
 # The shipped projection.
 s <- snippet_in(".")$shares
-ts <- dget("namibian-hake.rdat")$t.series
+ts <- dget("namibian-hake-projection.rdat")$t.series
 check(identical(as.integer(s$year), 1989:2001), "the years of the shipped projection")
 check(s$B.below.Bmsy[1] == mean(det$brel[-1] < 1), "first year's B < Bmsy against B/Bmsy of the detail file")
 check(s$B.below.Bmsy[1] == mean(bio$bnext[-1] < bio$bmsy[-1]), "first year's B < Bmsy against the BIO file")
@@ -194,8 +199,9 @@ check(all(s$F.above.Fmsy[at_fmsy] == mean(bio$fmsy[-1] < bio$fmsy[1])), "F > Fms
 
 # The same projection with plain percentiles: the same trajectories, whose 80 % limits are the
 # sorted bootstrap values at positions nint(0.1 m) and nint(0.9 m) of m = 999.
-check(identical(readLines("pc/namibian-hake.prb"), readLines("namibian-hake.prb")), "interval type leaves the trajectories")
-pc <- dget("pc/namibian-hake.rdat")$t.series
+check(identical(readLines("pc/namibian-hake-projection.prb"), readLines("namibian-hake-projection.prb")),
+      "interval type leaves the trajectories")
+pc <- dget("pc/namibian-hake-projection.rdat")$t.series
 pc <- pc[match(s$year, pc$year), ]
 m <- bio$n - 1
 lo <- floor(0.1 * m + 0.5)
@@ -213,7 +219,7 @@ check(any(below >= lo) && any(above >= lo & above < m - lo + 1), "the limits che
 # of 100000 that no trial can take.
 e <- snippet_in("targets")
 st <- e$shares
-yt <- dget("targets/namibian-hake.rdat")$t.series
+yt <- dget("targets/namibian-hake-projection.rdat")$t.series
 yield <- function(year) unlist(yt[yt$year == year, c("y", "y.lc80", "y.uc80")])
 check(identical(as.integer(st$year), 1989:1995), "the years of the targets projection")
 check(near(e$bmsy, bio$bmsy, 1e-8) && near(e$fmsy, bio$fmsy, 1e-8), "Bmsy and Fmsy of the trials")
@@ -231,6 +237,40 @@ check(near(yield(1994)[1], F * K / r * log((a * (E - 1) + d) / d), 1e-6), "a cat
 check(near(e$B[7, 1], d * B0 * E / (a * (E - 1) + d), 1e-7), "a catch beyond reach: the biomass left")
 check(all(yield(1994) < 1e5), "no trial reports the catch beyond reach")
 
+cat(if (length(failures) == 0) "all checks hold\n" else paste0("FAILED: ", failures, "\n"), sep = "")
+)";
+
+// What the guide says of the R data files and tables that its steps leave in build/example: each
+// file named as a fit's, a bootstrap's or a projection's holds that kind of list (the fit's
+// objective is the report's), and the tables read with read.table(file, header = TRUE).
+const char* const rdata_checks = R"(
+failures <- character(0)
+check <- function(ok, what) if (!isTRUE(ok)) failures <<- c(failures, what)
+# A file read by `read` (NULL when it is missing).
+present <- function(file, read) if (file.exists(file)) read(file) else { check(FALSE, paste("no file", file)); NULL }
+table <- function(file) present(file, function(f) read.table(f, header = TRUE))
+fit <- present("namibian-hake.rdat", dget)
+check(identical(names(fit), c("info", "inputs", "diagnostics", "estimates", "t.series")), "the fit's R data file")
+line <- grep("TOTAL OBJECTIVE", readLines("namibian-hake.fit"), value = TRUE)
+objective <- as.numeric(strsplit(trimws(sub(".*:", "", line)), " +")[[1]][1])
+check(isTRUE(abs(fit$diagnostics$obj.fn.value / objective - 1) < 1e-8), "obj.fn.value is the report's objective")
+boot <- present("namibian-hake-bootstrap.rdatb", dget)
+check(identical(names(boot), c("info", "inputs", "diagnostics", "bootstrap")), "the bootstrap's R data file")
+check(identical(rownames(boot$bootstrap), c("estimate", "lcl80", "ucl80", "lcl50", "ucl50", "iqr", "stderr")),
+      "the rows of the bootstrap data frame")
+check(identical(names(boot$bootstrap), c("B1.K", "K", "MSY", "q.01", "Bmsy", "Fmsy", "Bnext.Bmsy", "Flast.Fmsy",
+                                         "Ynext.at.Fmsy", "Ynext.equil")), "the columns of the bootstrap data frame")
+prj <- present("namibian-hake-projection.rdat", dget)
+check(identical(names(prj), c("info", "t.series")), "the projection's R data file")
+check(identical(names(prj$t.series), c("year", outer(c("", ".lc80", ".uc80"), c("brel", "Frel", "b", "F", "y"),
+                                                     function(s, q) paste0(q, s)), "proj.value", "proj.type")),
+      "the columns of the projection's t.series")
+check(identical(as.integer(range(prj$t.series$year)), c(1965L, 2001L)), "the projection's years: first data year to 2001")
+det <- table("namibian-hake-bootstrap.det")
+check(identical(names(det), c("trial", "loss", "msy", "bmsy", "brel", "frel", "b1.k", "k", "q.01")) &&
+      nrow(det) == 1000, "the detail file")
+check(nrow(table("namibian-hake.prn")) >= 24, "the table file")
+check(ncol(table("taven.sum")) == 32, "the summary file")
 cat(if (length(failures) == 0) "all checks hold\n" else paste0("FAILED: ", failures, "\n"), sep = "")
 )";
 
@@ -300,7 +340,7 @@ TEST_F(Guide, CommandsRunAsWrittenAndTheTrajectoryCodeAgrees) {
   // The trajectory code: the same projection with plain percentile intervals, and a projection of
   // every kind of target, each in a folder of its own beside the example's outputs.
   const std::string example = top + "/build/example";
-  const std::string ctl = read_file(example + "/namibian-hake.ctl");
+  const std::string ctl = read_file(example + "/namibian-hake-projection.ctl");
   const std::string targets =
       "TAVENP-V4\n\"Targets per trial\"\nnamibian-hake-bootstrap.bio\n0\nPC 0\n0\n0 1 1\n7431\n"
       "1.0 FREL\n0.5 MSY\n1.0 YREL\nx2 1.0 FMSY\n100000 YABS\n%\n";
@@ -309,14 +349,20 @@ TEST_F(Guide, CommandsRunAsWrittenAndTheTrajectoryCodeAgrees) {
     ASSERT_NE(text, ctl) << folder;
     fs::create_directories(example + "/" + folder);
     fs::copy_file(example + "/namibian-hake-bootstrap.bio", example + "/" + folder + "/namibian-hake-bootstrap.bio");
-    std::ofstream(example + "/" + folder + "/namibian-hake.ctl") << text;
-    const shell_result r = shell(example + "/" + folder, shell_quoted(TAVENP_EXE) + " namibian-hake.ctl",
+    std::ofstream(example + "/" + folder + "/namibian-hake-projection.ctl") << text;
+    const shell_result r = shell(example + "/" + folder, shell_quoted(TAVENP_EXE) + " namibian-hake-projection.ctl",
                                  dir_ + "/" + folder);
     ASSERT_EQ(r.status, 0) << folder << "\n" << r.out << r.err;
   }
-  const block* code = nullptr;
+  write("rdata-checks.R", rdata_checks);
+  const shell_result checked =
+      shell(example, "Rscript " + shell_quoted(dir_ + "/rdata-checks.R"), dir_ + "/rdata-checks");
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out, "all checks hold\n") << checked.err;
+
+  const block* code = nullptr;  // the R block of section 9, the one that reads a trajectory file
   for (const block& b : guide) {
-    if (b.kind == "r") code = &b;
+    if (b.kind == "r" && b.text.starts_with("prb <- ")) code = &b;
   }
   ASSERT_NE(code, nullptr);
   ASSERT_EQ(code->folder, "build/example");
@@ -327,6 +373,92 @@ TEST_F(Guide, CommandsRunAsWrittenAndTheTrajectoryCodeAgrees) {
                                dir_ + "/cross-checks");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "all checks hold\n") << r.err;
+}
+
+// The shipped examples have stems of their own: the outputs of each are named after its stem
+// (a fit's .rdat and a projection's .rdat alike), so two examples of one stem would overwrite each
+// other's files in the folder they run in.
+TEST(Examples, NoTwoShareAStem) {
+  std::map<std::string, std::string> stems;
+  for (const auto& entry : fs::directory_iterator(source_dir() / "examples")) {
+    const std::string name = entry.path().filename().string();
+    const auto [at, added] = stems.emplace(entry.path().stem().string(), name);
+    EXPECT_TRUE(added) << name << " and " << at->second << " write outputs of the same names";
+  }
+  EXPECT_GE(stems.size(), 3u);
+}
+
+// ./run.sh, run twice in a tree whose build/example already holds files of the user's (as the
+// guide's sections 9 and 10 leave them there), keeps every one of them as it was; taven.sum, to
+// which the example runs append, keeps its earlier lines and gains two a run. The files that
+// run.sh names at its end exist. Its build steps are left out (tools/setup.sh and cmake do nothing here; the programs are
+// the test build's), and the bootstrap example is cut to 6 trials to keep the runs short.
+TEST_F(Guide, RunShKeepsTheUsersFilesInTheExampleFolder) {
+  const std::string top = make_tree();
+  for (const auto& entry : fs::directory_iterator(top + "/examples")) {
+    const std::string path = entry.path().string();
+    if (read_file(path).starts_with("BOT")) {
+      const std::string shorter = edited_file(path, {{5, "6  90"}});
+      std::ofstream(path) << shorter;
+    }
+  }
+  fs::copy_file(source_dir() / "run.sh", top + "/run.sh");
+  std::string configured;  // what the stub of cmake prints
+#ifdef TAVENPW_EXE
+  fs::create_symlink(TAVENPW_EXE, top + "/build/release/tavenpw");
+#else
+  configured = "echo '-- Qt 6 Widgets not found: tavenpw is not built, only the console programs'\n";
+#endif
+  write("tree/tools/setup.sh", "#!/bin/sh\nexit 0\n");
+  write("stubs/cmake", "#!/bin/sh\n" + configured + "exit 0\n");
+  for (const std::string script : {"tree/run.sh", "tree/tools/setup.sh", "stubs/cmake"}) {
+    fs::permissions(dir_ + "/" + script, fs::perms::owner_all, fs::perm_options::add);
+  }
+
+  const std::string example = top + "/build/example";
+  const std::map<std::string, std::string> users = {
+      {"prb-shares.R", "prb <- \"namibian-hake-projection.prb\"\n"},
+      {"hake-seed2.inp", "an input file of the user's\n"},
+      {"hake-seed2.log", "a console log\n"},
+      {"namibian-hake-notes.txt", "notes beside the example\n"},
+      {"runs/hake.ctl", "a control file in a folder of the user's\n"},
+  };
+  for (const auto& [name, text] : users) write("tree/build/example/" + name, text);
+  const std::string earlier_summary = "a line of an earlier run\n";
+  write("tree/build/example/taven.sum", earlier_summary);
+
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE("run " + std::to_string(n) + " of run.sh");
+    const shell_result r =
+        shell(top, "PATH=" + shell_quoted(dir_ + "/stubs") + ":\"$PATH\" ./run.sh", dir_ + "/run-sh");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const auto& [name, text] : users) {
+      EXPECT_TRUE(fs::exists(example + "/" + name)) << name;
+      EXPECT_EQ(read_file(example + "/" + name), text) << name;
+    }
+    const std::string summary = read_file(example + "/taven.sum");
+    EXPECT_TRUE(summary.starts_with(earlier_summary)) << summary;
+    EXPECT_EQ(split_lines(summary).size(), 1u + 2u * n) << summary;  // a line for the fit and the bootstrap
+    // The words of run.sh's closing lines (after the programs' output and a blank line) that name
+    // files: paths, and names in the example folder.
+    const std::size_t blank = r.out.rfind("\n\n");
+    ASSERT_NE(blank, std::string::npos) << r.out;
+    int named = 0;
+    std::istringstream words(r.out.substr(blank + 2));
+    for (std::string word; words >> word;) {
+      while (!word.empty() && (word.front() == '(' || word.front() == '"')) word.erase(0, 1);
+      while (!word.empty() && std::string(")\",:?").find(word.back()) != std::string::npos) word.pop_back();
+      const std::size_t dot = word.rfind('.');
+      if (word.starts_with("/")) {
+        EXPECT_TRUE(fs::exists(word)) << word;
+        ++named;
+      } else if (dot != std::string::npos && dot > 0 && dot + 1 < word.size() && std::isalpha(word[dot + 1])) {
+        EXPECT_TRUE(fs::exists(example + "/" + word)) << word;
+        ++named;
+      }
+    }
+    EXPECT_GE(named, 7) << r.out;
+  }
 }
 
 // The line-4 examples of the guide: which files a fit and a bootstrap of the shipped examples

@@ -329,7 +329,7 @@ std::vector<std::string> table_row(const std::string& report, const std::string&
 TEST_F(Tavenp, ProjectsTheBioFileOfATavenBootstrap) {
   const std::string examples = std::string(TAVEN_TEST_DATA) + "/../../examples/";
   write("hake.inp", edited_file(examples + "namibian-hake-bootstrap.inp", {{5, "6  90"}, {6, "1 500"}}));
-  write("hake.ctl", edited_file(examples + "namibian-hake.ctl", {{3, "hake.bio"}}));
+  write("hake.ctl", edited_file(examples + "namibian-hake-projection.ctl", {{3, "hake.bio"}}));
   const result bootstrap = run({"hake.inp"});
   ASSERT_EQ(bootstrap.status, 0) << bootstrap.output;
   const result r = tavenp({"hake.ctl"});
