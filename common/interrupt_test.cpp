@@ -103,6 +103,32 @@ TEST(Interrupt, FilesEndWithWholeLines) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
+// A line appended to a shared file (the summary file) whose run is interrupted before the append:
+// the file takes nothing, and a file that did not exist is not created empty.
+TEST(Interrupt, AppendStoppedBeforeItsLineLeavesTheFileAsItWas) {
+  temp_dir dir;
+  const std::string existing = dir.file("existing.sum");
+  {
+    text_file old;
+    old.open(existing);
+    old.a("header").end_line();
+    old.close();
+  }
+  for (const std::string& path : {existing, dir.file("new.sum")}) {
+    SCOPED_TRACE(path);
+    clear_interrupt();
+    text_file sum;
+    sum.open(path, text_file::open_mode::append_whole);
+    sum.a("header").end_line();
+    sum.mark_header();
+    request_interrupt(SIGTERM);
+    EXPECT_THROW(sum.a("the run's line").end_line(), program_stop);
+  }
+  clear_interrupt();
+  EXPECT_EQ(test_support::read_file(existing), "header\n");
+  EXPECT_FALSE(fs::exists(dir.file("new.sum")));
+}
+
 // Runs `child` in a forked process with the handlers installed and returns how it ended.
 template <typename Child>
 int in_child(Child child) {
