@@ -141,6 +141,22 @@ class InterruptedRun : public program_test {
     return finish(pid);
   }
 
+  // taven on `input` with its standard output a pipe, whose reading end the test holds.
+  struct console_pipe {
+    pid_t pid = -1;
+    int reader = -1;
+  };
+  console_pipe start_into_pipe(const std::string& input) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return {};
+    }
+    const pid_t pid = start(TAVEN_EXE, {input}, "/dev/null", {}, ends[1]);
+    close(ends[1]);
+    return {pid, ends[0]};
+  }
+
   std::size_t line_count(const std::string& name) const {
     return split_lines(read_file(dir_ + "/" + name)).size();
   }
@@ -221,18 +237,16 @@ int bytes_in_pipe(int fd) {
 // pipe is full the run waits in a write to it. One SIGINT stops it there at once, in order.
 TEST_F(InterruptedRun, BootstrapWaitingOnAFullConsolePipe) {
   write("hake.inp", edited_file(shipped_bootstrap, {{4, "3"}}));
-  int console[2];
-  ASSERT_EQ(pipe2(console, O_CLOEXEC), 0);
-  const pid_t pid = start(TAVEN_EXE, {"hake.inp"}, "/dev/null", {}, console[1]);
-  close(console[1]);
-  ASSERT_GT(pid, 0);
+  const console_pipe console = start_into_pipe("hake.inp");
+  ASSERT_GT(console.pid, 0);
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  const int waiting = bytes_in_pipe(console[0]);
+  const int waiting = bytes_in_pipe(console.reader);
+  const pid_t pid = console.pid;
   kill(pid, SIGINT);
   const auto signalled = std::chrono::steady_clock::now();
   const int status = finish(pid, std::chrono::seconds(2));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-  close(console[0]);
+  close(console.reader);
   EXPECT_GE(waiting, 60000) << "the console pipe was not full: the run did not wait on it";
   EXPECT_EQ(status, 130) << took.count() << " ms";
   const std::string line = interruption_line("SIGINT");
@@ -248,22 +262,19 @@ TEST_F(InterruptedRun, BootstrapWaitingOnAFullConsolePipe) {
 // the detail file, and leaves no temporary file and no BIO file.
 TEST_F(InterruptedRun, BootstrapWhoseConsoleReaderHasGone) {
   write("hake.inp", read_file(shipped_bootstrap));
-  int console[2];
-  ASSERT_EQ(pipe2(console, O_CLOEXEC), 0);
-  const pid_t pid = start(TAVEN_EXE, {"hake.inp"}, "/dev/null", {}, console[1]);
-  close(console[1]);
-  ASSERT_GT(pid, 0);
+  const console_pipe console = start_into_pipe("hake.inp");
+  ASSERT_GT(console.pid, 0);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   char first[100];
   std::size_t got = 0;
   while (got < sizeof first) {
-    const ssize_t n = read(console[0], first + got, sizeof first - got);
+    const ssize_t n = read(console.reader, first + got, sizeof first - got);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  close(console[0]);
+  close(console.reader);
   EXPECT_EQ(got, sizeof first);
-  EXPECT_EQ(finish(pid), 1);
+  EXPECT_EQ(finish(console.pid), 1);
   const std::string line = " FATAL: Cannot write to standard output: Broken pipe";
   EXPECT_EQ(last_line(read_file(dir_ + ".console")), line);
   const std::string report = read_file(dir_ + "/hake.bot");
