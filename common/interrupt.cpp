@@ -118,6 +118,13 @@ std::string lost_console_message() { return standard_output_failure_message(EPIP
   stop_program(128 + request, interrupt_message(request));
 }
 
+bool call_again_after(int err) {
+  if (err != EINTR) return false;
+  check_interrupt();
+  errno = err;
+  return !stop_requested();
+}
+
 void end_if_interrupted() noexcept {
   const int signal_number = interrupt_signal();
   if (signal_number != 0) end_by_signal(signal_number);

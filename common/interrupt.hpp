@@ -73,6 +73,12 @@ inline bool stopped_for_lost_console() noexcept {
   return interrupt_detail::delivered.load(std::memory_order_relaxed) == interrupt_detail::lost_console;
 }
 
+// After a system call failed with `err`: when a signal ended the call (EINTR) and asked the run
+// to stop, stops it (check_interrupt). True when the call should be made again (EINTR from a
+// signal that asked for nothing); false for any other failure, and while a stop is under way,
+// which must not wait again (the caller then reports the failure).
+bool call_again_after(int err);
+
 // Marks that a stop has begun (stop_program calls it): from now on nothing is delivered.
 inline void begin_stop() noexcept { interrupt_detail::stop_begun.store(true, std::memory_order_relaxed); }
 

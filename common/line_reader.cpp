@@ -33,10 +33,8 @@ bool line_reader::open(const std::string& path) {
   for (;;) {
     errno = 0;
     file_ = std::fopen(path.c_str(), "rb");
-    // An open blocked on a FIFO that nobody writes was ended by a signal: the run stops here.
-    if (file_ != nullptr || errno != EINTR) break;
-    check_interrupt();
-    if (stop_requested()) break;
+    // An open blocked on a FIFO that nobody writes and ended by a signal stops the run here.
+    if (file_ != nullptr || !call_again_after(errno)) break;
   }
   if (file_ == nullptr) return false;
   if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(chunk_capacity);
@@ -83,10 +81,8 @@ bool line_reader::fill() {
     errno = 0;
     got = std::fread(chunk_.get(), 1, chunk_capacity, file_);
     if (got != 0 || !std::ferror(file_)) break;
-    // A read blocked on a pipe was ended by a signal: the run stops here.
-    if (errno != EINTR) fail_read();
-    check_interrupt();
-    if (stop_requested()) fail_read();
+    // A read blocked on a pipe and ended by a signal stops the run here.
+    if (!call_again_after(errno)) fail_read();
     std::clearerr(file_);
   }
   if (got == 0) return false;

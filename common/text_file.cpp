@@ -78,10 +78,8 @@ std::FILE* text_file::open_stream(const std::string& path, const char* how) {
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), how);
     if (f != nullptr) return f;
-    // An open blocked on a FIFO that nobody reads was ended by a signal: the run stops here.
-    if (errno != EINTR) break;
-    check_interrupt();
-    if (stop_requested()) break;
+    // An open blocked on a FIFO that nobody reads and ended by a signal stops the run here.
+    if (!call_again_after(errno)) break;
   }
   fail("open");
 }

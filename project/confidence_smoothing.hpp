@@ -13,9 +13,10 @@ namespace taven {
 //   a = (rel_lower(j - 2) + rel_lower(j - 1)) / 2; rel_lower(j) < 0.5 a  gives S(lower, j) = a S(1, j)
 //   b = (rel_upper(j - 2) + rel_upper(j - 1)) / 2; rel_upper(j) > 1.5 b  gives S(upper, j) = b S(1, j)
 // A change that would put a limit across the other limit of its pair is not made (that limit
-// keeps its value); a limit may come to equal the other one. A year of estimate 0 (|S(1, j)| < eps)
-// has no relative limits, so the two years after it are not smoothed. Every year is compared with the unsmoothed relative limits of its predecessors; a
-// comparison with a NaN changes nothing. Columns 1, 2, ndata and the projected columns, and rows
+// keeps its value); a limit may come to equal the other one. A year of estimate 0
+// (|S(1, j)| < eps) has no relative limits, so the two years after it are not smoothed. Every year
+// is compared with the unsmoothed relative limits of its predecessors; a comparison with a NaN
+// changes nothing. Columns 1, 2, ndata and the projected columns, and rows
 // 1 to 3, 8 and 9, never change; with ndata < 4 nothing does.
 void smooth_confidence_limits(stats_table& table, int ndata);
 

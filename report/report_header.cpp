@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "common/run_clock.hpp"
 #include "common/stop.hpp"
@@ -48,16 +47,16 @@ void confirm_overwrite(taven_run& run, std::string_view name) {
 void remove_earlier_companions(const taven_run& run) {
   const run_settings& s = run.settings;
   const file_names& files = run.files;
-  std::vector<const fixed_text<512>*> names;
+  const auto remove = [](const fixed_text<512>& name) { remove_earlier_file(std::string(name.trimmed())); };
   if (s.runtype == "BOT") {
-    names = {&files.bio_name, &files.det_name};
+    remove(files.bio_name);
+    remove(files.det_name);
   } else {
-    if (s.prn_enabled != 0) names.push_back(&files.prn_name);
-    if (s.MODELTYPE == "GENGRID") names.push_back(&files.gen_name);
-    if (s.MODELTYPE == "LOGGRID") names.push_back(&files.grd_name);
+    if (s.prn_enabled != 0) remove(files.prn_name);
+    if (s.MODELTYPE == "GENGRID") remove(files.gen_name);
+    if (s.MODELTYPE == "LOGGRID") remove(files.grd_name);
   }
-  if (s.rdat_enabled != 0) names.push_back(&files.rdat_name);
-  for (const fixed_text<512>* name : names) remove_earlier_file(std::string(name->trimmed()));
+  if (s.rdat_enabled != 0) remove(files.rdat_name);
 }
 
 // The input-file field of the control-parameter heading: "Input file: " and the name, or "..."

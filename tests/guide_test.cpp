@@ -391,8 +391,9 @@ TEST(Examples, NoTwoShareAStem) {
 // ./run.sh, run twice in a tree whose build/example already holds files of the user's (as the
 // guide's sections 9 and 10 leave them there), keeps every one of them as it was; taven.sum, to
 // which the example runs append, keeps its earlier lines and gains two a run. The files that
-// run.sh names at its end exist. Its build steps are left out (tools/setup.sh and cmake do nothing here; the programs are
-// the test build's), and the bootstrap example is cut to 6 trials to keep the runs short.
+// run.sh names at its end exist. Its build steps are left out (tools/setup.sh and cmake do
+// nothing here; the programs are the test build's), and the bootstrap example is cut to 6 trials
+// to keep the runs short.
 TEST_F(Guide, RunShKeepsTheUsersFilesInTheExampleFolder) {
   const std::string top = make_tree();
   for (const auto& entry : fs::directory_iterator(top + "/examples")) {
