@@ -110,6 +110,20 @@ void write_stop_record(line_builder& out, std::string_view message) {
   write_message_lines(out, message);
 }
 
+void write_stop_comment(line_builder& out, std::string_view message) {
+  if (out.line_is_open()) out.end_line();
+  if (message.empty()) return;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = message.find('\n', start);
+    const std::string_view line =
+        message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    out.a(line.empty() || line.starts_with(' ') ? "#" : "# ").a(line).end_line();
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
 std::string shortest_real(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";

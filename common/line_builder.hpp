@@ -88,6 +88,12 @@ void write_stop_message(line_builder& out, std::string_view message);
 // message's lines.
 void write_stop_record(line_builder& out, std::string_view message);
 
+// A stop's message at the end of a table that R reads with read.table (the detail and
+// shape-search files): an open line ended, then each of the message's lines after a "#", which
+// read.table takes for the start of a comment, so the rows before it still read as the table.
+// A line of text that does not begin with a blank gets one after the "#".
+void write_stop_comment(line_builder& out, std::string_view message);
+
 // The shortest decimal text that reads back as exactly `value` ("0.1", "1E-08", "12345.678");
 // "NaN", "Infinity", "-Infinity" for non-finite values. Used for free-form output.
 std::string shortest_real(double value);

@@ -93,5 +93,29 @@ TEST(LineBuilder, MessageLinesSplitAtLineEnds) {
   EXPECT_EQ(out.str(), "\nFATAL: one\nNOTE:  two\n\n");
 }
 
+// A stop's message at the end of a table: an open row ended, then every line of the message
+// after a "#", with a blank between them whether or not the message brings one.
+TEST(LineBuilder, StopCommentMarksEveryLine) {
+  struct Case {
+    const char* open;  // the open last line before the stop
+    const char* message;
+    const char* text;  // after a finished first row "row 1"
+  };
+  const Case cases[] = {
+      {"", " FATAL: The run was interrupted by SIGINT; the files of this run are incomplete.",
+       "row 1\n# FATAL: The run was interrupted by SIGINT; the files of this run are incomplete.\n"},
+      {"   2 open", "Fatal: In MONTE, ii too big for q!", "row 1\n   2 open\n# Fatal: In MONTE, ii too big for q!\n"},
+      {"", " FATAL: first\n second\n", "row 1\n# FATAL: first\n# second\n#\n"},
+      {"", "", "row 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    line_builder out;
+    out.a("row 1").end_line().a(c.open);
+    write_stop_comment(out, c.message);
+    EXPECT_EQ(out.str(), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace taven

@@ -12,15 +12,15 @@ int end_stopped_run(taven_run& run, const program_stop& stop) {
   const std::string record =
       stop.message.empty() ? std::string(" FATAL: The run stopped here; the console shows why.") : stop.message;
   // The report records why the run ends there; the side files written as the run goes (the
-  // detail and shape-search files) end with the same line, so that their rows are not taken for
-  // a whole run's.
+  // detail and shape-search files) end with the same line after a "#", so that their rows are not
+  // taken for a whole run's and still read in R (read.table skips the line as a comment).
   const auto record_in = [&](text_file& file, bool in_report) {
     if (!file.is_open()) return;
     try {
       if (in_report) {
         write_stop_record(file, record);
       } else {
-        write_stop_message(file, record);
+        write_stop_comment(file, record);
       }
     } catch (const program_stop& failed) {
       // The file cannot take the record (a full disk): the console tells both.

@@ -60,8 +60,8 @@ TEST_F(StoppedRun, FatalStopIsRecordedInTheOpenReport) {
   }
 }
 
-// A stop part-way through a bootstrap: the detail file still open ends with the stop's line, so
-// its rows are not taken for a whole run's. A signal that comes while the stop is being recorded
+// A stop part-way through a bootstrap: the detail file still open ends with the stop's line after
+// a "#", so its rows are not taken for a whole run's and still read in R. A signal that comes while the stop is being recorded
 // (here at its first line) waits until the record is whole; the program ends by it afterwards.
 TEST_F(StoppedRun, StopRecordIsWholeInTheReportAndTheDetailFile) {
   const std::string det = dir.file("run.det");
@@ -81,7 +81,7 @@ TEST_F(StoppedRun, StopRecordIsWholeInTheReportAndTheDetailFile) {
       EXPECT_EQ(close_outputs(*run, end_stopped_run(*run, stop)), exit_fatal);
     }
     EXPECT_EQ(read_file(report_path), "Page 1\n\n" + message + "\n");
-    EXPECT_EQ(read_file(det), "   1 row\n" + message + "\n");
+    EXPECT_EQ(read_file(det), "   1 row\n#" + message + "\n");
     EXPECT_EQ(console.output(), message + "\n");
     EXPECT_EQ(interrupt_signal(), signal_meanwhile ? SIGINT : 0);
   }

@@ -182,11 +182,12 @@ const signal_case signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP
 const std::string shipped_bootstrap = std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake-bootstrap.inp";
 
 // The detail file of a bootstrap stopped part-way: a header, whole rows numbered 1, 2, 3, ... (the
-// trial number, then loss, MSY, Bmsy, B/Bmsy, F/Fmsy, B1/K, K and q), and last the stop's line.
+// trial number, then loss, MSY, Bmsy, B/Bmsy, F/Fmsy, B1/K, K and q), and last the stop's line
+// after a "#".
 void expect_whole_detail_rows(const std::string& text, const std::string& stop_line) {
   const std::vector<std::string> det = split_lines(text);
   ASSERT_GE(det.size(), 3u);
-  EXPECT_EQ(det.back(), stop_line);
+  EXPECT_EQ(det.back(), "#" + stop_line);
   for (std::size_t row = 1; row + 1 < det.size(); ++row) {
     const std::vector<std::string> f = fields_of(det[row]);
     ASSERT_EQ(f.size(), 9u) << det[row];
