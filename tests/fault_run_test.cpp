@@ -294,7 +294,8 @@ TEST_F(FaultRun, SummaryFileOfRunsThatEndTogether) {
 // the user's guide calls it) gives the whole path as inpfile; other names stand as they are.
 TEST_F(FaultRun, SummaryFileReadsBackInR) {
   const std::string input = edited("hake.inp", {{4, "10"}});
-  const std::vector<std::string> folders = {"two  blanks", "it's #1", "say \"hi\"", "'quoted", "plain"};
+  // "run#2" holds no character but "#" that asks for quotes.
+  const std::vector<std::string> folders = {"two  blanks", "it's #1", "say \"hi\"", "'quoted", "run#2", "plain"};
   for (const std::string& folder : folders) {
     write(folder + "/hake.inp", input);
     const result r = run({folder + "/hake.inp", "all"});
@@ -311,7 +312,9 @@ TEST_F(FaultRun, SummaryFileReadsBackInR) {
   ASSERT_EQ(read.status, 0) << read.output;
   std::string names;
   for (const std::string& folder : folders) names += dir_ + "/" + folder + "/hake.inp\n";
-  EXPECT_EQ(read.output, "5 32 \n" + names + "LOGISTIC LOGISTIC LOGISTIC LOGISTIC LOGISTIC \n");
+  std::string models;
+  for (std::size_t n = 0; n < folders.size(); ++n) models += "LOGISTIC ";
+  EXPECT_EQ(read.output, std::to_string(folders.size()) + " 32 \n" + names + models + "\n");
 }
 
 // ---------------------------------------------------------------------------------------------
