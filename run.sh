@@ -7,7 +7,8 @@ top=$(cd "$(dirname "$0")" && pwd)
 "$top/tools/setup.sh" build
 # Configuration says when it leaves tavenpw out (no Qt 6 Widgets, or switched off), and why.
 configured=$(cmake -S "$top" -B "$top/build/release" -DCMAKE_BUILD_TYPE=Release)
-cmake --build "$top/build/release" -j "$(nproc)" >/dev/null
+# Compile jobs: CMAKE_BUILD_PARALLEL_LEVEL when it is set and not empty, else one per core.
+cmake --build "$top/build/release" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 window_left_out=$(sed -n 's/^-- \(.*tavenpw is not built.*\)$/\1/p' <<<"$configured")
 if [ -n "$window_left_out" ]; then
   echo "$window_left_out"
