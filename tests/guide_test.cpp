@@ -3,22 +3,31 @@
 // guide's first run is the one run.sh makes, and run.sh leaves the user's own files in its folder;
 // the R data files and tables the guide names are of the kind it says; the guide's R code for the
 // trajectory file agrees with values computed from other files; the line-4 examples write the
-// files the guide names; no two shipped examples write files of the same names.
+// files the guide names; no two shipped examples, and no two of the guide's example commands in
+// one folder, write files of the same names; the guide's read.table call reads the files of a
+// stopped run; its runs side by side give what runs one by one give; run.sh and test.sh take the
+// numbers of jobs from CMake's and CTest's variables.
 //
 // A runnable block of the markdown is a fenced block right after a line
 //   <!-- run: sh -->          run with bash -e from the top of the tree, or
 //   <!-- run: r FOLDER -->    run with Rscript in FOLDER (relative to the top of the tree),
 // and a fenced block right after "<!-- output -->" is what the runnable block before it prints.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/run_support.hpp"
@@ -504,6 +513,348 @@ TEST_F(Guide, VerbosityCodeSwitchesTheFilesAndTheQuestion) {
     if (c.files.count("taven.sum")) {
       EXPECT_EQ(split_lines(read_file(dir_ + "/taven.sum")).size(), 3u);  // header and one line per run
     }
+  }
+}
+
+
+// The example commands of a markdown text: every line of its code blocks but R code and shown
+// output (fenced blocks, and blocks indented by four blanks after an empty line) and every inline
+// code span, each split into commands at "&&", "||", ";" and "|". Each comes with the folder it
+// runs in: a code block starts at the top of the tree and follows its "cd" commands; an inline
+// command runs in the same notional folder.
+struct example_command {
+  std::string folder;
+  std::string words;
+  int line = 0;
+};
+
+std::vector<example_command> example_commands(const std::string& markdown) {
+  std::vector<std::pair<std::string, int>> code;  // command lines with their line numbers
+  std::vector<std::pair<std::string, int>> spans;
+  std::vector<int> block_starts;                  // indices into code where a block starts
+  const std::vector<std::string> lines = split_lines(markdown);
+  bool fenced = false, skipped = false, indented = false;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    const int number = static_cast<int>(n) + 1;
+    if (line.starts_with("```")) {
+      if (!fenced) {
+        const std::string language = line.substr(3);
+        skipped = language == "r" || language == "text";
+        block_starts.push_back(static_cast<int>(code.size()));
+      }
+      fenced = !fenced;
+      continue;
+    }
+    if (fenced) {
+      if (!skipped) code.emplace_back(line, number);
+      continue;
+    }
+    const bool four_blanks = line.starts_with("    ");
+    if (four_blanks && (indented || (n > 0 && lines[n - 1].empty()))) {
+      if (!indented) block_starts.push_back(static_cast<int>(code.size()));
+      indented = true;
+      code.emplace_back(line, number);
+      continue;
+    }
+    indented = false;
+    for (std::size_t at = line.find('`'); at != std::string::npos; at = line.find('`', at + 1)) {
+      const std::size_t end = line.find('`', at + 1);
+      if (end == std::string::npos) break;
+      spans.emplace_back(line.substr(at + 1, end - at - 1), number);
+      at = end;
+    }
+  }
+  std::vector<example_command> commands;
+  auto split = [&](const std::string& text, int number, std::string& folder) {
+    std::string rest = text;
+    const std::size_t comment = rest.find(" #");
+    if (comment != std::string::npos) rest.erase(comment);
+    for (const char* separator : {"&&", "||", ";", "|"}) rest = replaced(rest, separator, "\n");
+    for (std::string part : split_lines(rest)) {
+      std::istringstream words(part);
+      std::string first, second;
+      words >> first >> second;
+      if (first == "do" || first == "then") {
+        first = second;
+        part = part.substr(part.find(second));
+      }
+      if (first == "cd") {
+        folder = (fs::path(folder) / second).lexically_normal().string();
+      } else if (!first.empty()) {
+        commands.push_back({folder, part, number});
+      }
+    }
+  };
+  for (std::size_t b = 0; b < block_starts.size(); ++b) {
+    std::string folder = ".";
+    const std::size_t end = b + 1 < block_starts.size() ? block_starts[b + 1] : code.size();
+    for (std::size_t c = block_starts[b]; c < end; ++c) split(code[c].first, code[c].second, folder);
+  }
+  for (const auto& [text, number] : spans) {
+    std::string folder = ".";
+    split(text, number, folder);
+  }
+  return commands;
+}
+
+// Every command of the guide that runs taven, tavenp or tavenpw on a file names the file it reads:
+// taven's input file (taven.inp when none is given, the name ending in .inp), tavenp's control
+// file (tavenp.ctl when none is given, ".ctl" added to a name without it). Their outputs are named
+// after the stem, the name without that extension, in the file's folder: two different files of
+// one stem in one folder, such as hake.inp and hake.ctl, write outputs of the same names (both
+// write hake.rdat). A name made by the shell ($run.inp) and a call for help are left out.
+TEST(Examples, GuideCommandsInOneFolderHaveStemsOfTheirOwn) {
+  std::map<std::string, std::map<std::string, int>> files_of_stem;  // folder/stem: file, line
+  int commands = 0;
+  for (const example_command& c : example_commands(read_file((source_dir() / "docs/guide.md").string()))) {
+    std::istringstream words(c.words);
+    std::string program;
+    words >> program;
+    program = fs::path(program).filename().string();
+    if (program != "taven" && program != "tavenp" && program != "tavenpw") continue;
+    std::string argument;
+    bool help = false;
+    for (std::string w; words >> w;) {
+      help = help || w == "--help" || w == "-help" || w == "/help";
+      if (argument.empty() && !w.starts_with("<") && !w.starts_with(">") && !w.starts_with("2>") && !w.starts_with("-"))
+        argument = w;
+    }
+    if (help || argument.find('$') != std::string::npos) continue;
+    std::string file, stem;
+    if (program == "taven") {
+      file = argument.empty() ? "taven.inp" : argument;
+      std::string extension = fs::path(file).extension().string();
+      for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      ASSERT_EQ(extension, ".inp") << "line " << c.line << ": " << c.words;
+      stem = file.substr(0, file.size() - 4);
+    } else {
+      file = argument.empty() ? "tavenp.ctl" : argument;
+      if (!file.ends_with(".ctl")) file += ".ctl";
+      stem = file.substr(0, file.size() - 4);
+    }
+    ++commands;
+    const std::string where = (fs::path(c.folder) / stem).lexically_normal().string();
+    files_of_stem[where].emplace((fs::path(c.folder) / file).lexically_normal().string(), c.line);
+  }
+  EXPECT_GE(commands, 10);
+  for (const auto& [stem, files] : files_of_stem) {
+    if (files.size() < 2) continue;
+    std::string named;
+    for (const auto& [file, line] : files) named += " " + file + " (line " + std::to_string(line) + ")";
+    ADD_FAILURE() << "files of the stem " << stem << ":" << named;
+  }
+}
+
+// The shell status of a child's end: its exit status, or 128 + the signal that ended it.
+int shell_status(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+// The guide's read.table(file, header = TRUE) on the files of runs stopped part-way: a bootstrap's
+// detail file gives one row for each trial kept, a grid of shapes' .gen file one row for each fit
+// made; the stop's reason ends each file (after a "#") and the report (as it stands).
+TEST_F(Guide, StoppedRunsFilesReadInR) {
+  if (!rscript_available()) GTEST_SKIP() << "Rscript is not installed";
+  const std::string examples = (source_dir() / "examples").string() + "/";
+  struct stopped_case {
+    const char* what;
+    std::string input;
+    const char* report;
+    const char* table;
+    const char* progress;  // a console line begun for each step of the run
+    std::size_t steps;     // shown when the run is interrupted
+    const char* first_column;
+  };
+  const stopped_case cases[] = {
+      {"bootstrap", read_file(examples + "namibian-hake-bootstrap.inp"), "hake.bot", "hake.det", "Tr:", 12, "trial"},
+      {"grid of shapes", edited_file(examples + "namibian-hake.inp", {{3, "GENGRID YLD SSE 10 80 5 8d0"}}), "hake.fit",
+       "hake.gen", "Fitting generalized model with exponent", 3, "exponent"},
+  };
+  for (const stopped_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    write("hake.inp", c.input);
+    const std::string console = dir_ + ".console";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // SIGINT acts as at a terminal, whatever the test runner's setting.
+      signal(SIGINT, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      const int in = open("/dev/null", O_RDONLY), out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || chdir(dir_.c_str()) != 0) _exit(99);
+      setenv("SOURCE_DATE_EPOCH", "0", 1);
+      execl(TAVEN_EXE, TAVEN_EXE, "hake.inp", static_cast<char*>(nullptr));
+      _exit(98);
+    }
+    auto steps_shown = [&] {
+      std::size_t n = 0;
+      for (const std::string& line : split_lines(read_file(console))) n += line.starts_with(c.progress);
+      return n;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (steps_shown() < c.steps && std::chrono::steady_clock::now() < deadline &&
+           waitpid(pid, nullptr, WNOHANG | WNOWAIT) != pid) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGINT);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    ASSERT_EQ(shell_status(raw), 130) << read_file(console);
+
+    const std::string reason = " FATAL: The run was interrupted by SIGINT; the files of this run are incomplete.";
+    const std::vector<std::string> report = split_lines(read_file(dir_ + "/" + c.report));
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back(), reason);
+    const std::vector<std::string> table = split_lines(read_file(dir_ + "/" + c.table));
+    ASSERT_GE(table.size(), 3u);
+    EXPECT_EQ(table.back(), "#" + reason);
+    std::size_t kept = 0;  // the lines of whole rows, between the header and the reason
+    for (std::size_t n = 1; n + 1 < table.size(); ++n) {
+      EXPECT_FALSE(table[n].starts_with("#")) << table[n];
+      ++kept;
+    }
+    EXPECT_GE(kept, c.steps - 1);
+    const result read = run_r("read.R", std::string("x <- read.table('") + c.table + "', header = TRUE)\n" +
+                                            "cat(nrow(x), names(x)[1], '\\n')\n" +
+                                            "if (names(x)[1] == 'trial') cat(identical(x$trial, seq_len(nrow(x))), '\\n')\n");
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, std::to_string(kept) + " " + c.first_column + " \n" +
+                               (std::string(c.first_column) == "trial" ? "TRUE \n" : ""));
+  }
+}
+
+// The guide's runs side by side (section 14) on its inputs give the same files as the same runs one
+// by one (the date fixed by SOURCE_DATE_EPOCH, the elapsed time aside), and one summary file of one
+// header and one line for each run.
+TEST_F(Guide, RunsSideBySideGiveWhatRunsOneByOneGive) {
+  const std::string top = make_tree();
+  const std::vector<block> blocks = marked_blocks(read_file((source_dir() / "docs/guide.md").string()), "docs/guide.md");
+  const auto side_by_side =
+      std::find_if(blocks.begin(), blocks.end(), [](const block& b) { return b.kind == "sh" && b.text.find("xargs -0") != std::string::npos; });
+  ASSERT_NE(side_by_side, blocks.end());
+  write("side-by-side.sh", side_by_side->text);
+  const shell_result r = shell(top, "SOURCE_DATE_EPOCH=0 bash -e " + shell_quoted(dir_ + "/side-by-side.sh"), dir_ + "/side-by-side");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  const std::string folder = top + "/build/models";
+  std::vector<std::string> inputs;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".inp") inputs.push_back(entry.path().filename().string());
+  }
+  ASSERT_GE(inputs.size(), 3u);
+  // The files of the runs, the elapsed time and the processor time of the R data files masked.
+  auto outputs = [&] {
+    std::map<std::string, std::string> texts;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".inp") continue;
+      std::string text = normalized(read_file(entry.path().string()), folder);
+      const std::string cpu_time = "cpu.time=structure(\n";
+      const std::size_t at = text.find(cpu_time);
+      if (at != std::string::npos) {
+        const std::size_t from = at + cpu_time.size();
+        text.replace(from, text.find('\n', from) - from, "(masked)");
+      }
+      texts[name] = text;
+    }
+    return texts;
+  };
+  const std::map<std::string, std::string> together = outputs();
+
+  const std::vector<std::string> summary = split_lines(together.at("taven.sum"));
+  ASSERT_EQ(summary.size(), inputs.size() + 1) << together.at("taven.sum");
+  EXPECT_TRUE(summary[0].starts_with("day month year time inpfile")) << summary[0];
+  std::set<std::string> summarized;
+  for (std::size_t n = 1; n < summary.size(); ++n) {
+    const std::vector<std::string> f = fields_of(summary[n]);
+    ASSERT_EQ(f.size(), 32u) << summary[n];
+    summarized.insert(fs::path(f[4]).filename().string());
+  }
+  EXPECT_EQ(summarized, std::set<std::string>(inputs.begin(), inputs.end()));
+
+  for (const auto& [name, text] : together) fs::remove(folder + "/" + name);
+  std::string one_by_one;
+  for (const std::string& input : inputs) {
+    const std::string stem = input.substr(0, input.size() - 4);
+    one_by_one += "SOURCE_DATE_EPOCH=0 ../release/taven " + input + " > " + stem + ".log 2>&1\n";
+  }
+  write("one-by-one.sh", one_by_one);
+  const shell_result s = shell(folder, "bash -e " + shell_quoted(dir_ + "/one-by-one.sh"), dir_ + "/one-by-one");
+  ASSERT_EQ(s.status, 0) << s.out << s.err;
+  std::map<std::string, std::string> apart = outputs();
+  EXPECT_EQ(together.size(), apart.size());
+  for (const auto& [name, text] : together) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(apart.count(name));
+    if (name == "taven.sum") {
+      std::vector<std::string> a = split_lines(text), b = split_lines(apart.at(name));
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      EXPECT_EQ(a, b);  // the lines come in the order in which the runs ended
+    } else {
+      EXPECT_EQ(text, apart.at(name));
+    }
+  }
+}
+
+// run.sh and test.sh build with CMAKE_BUILD_PARALLEL_LEVEL jobs and test.sh runs CTEST_PARALLEL_LEVEL
+// tests at once, as CMake and CTest read them; unset or empty, one job per core (nproc). cmake,
+// ctest and tools/setup.sh are stubs that note how they were called.
+TEST_F(Guide, BuildScriptsTakeTheirJobsFromCMakesVariables) {
+  const std::string top = make_tree();
+  for (const char* script : {"run.sh", "test.sh"}) fs::copy_file(source_dir() / script, top + "/" + script);
+  fs::create_directories(top + "/build/test");
+  write("tree/tools/setup.sh", "#!/bin/sh\nexit 0\n");
+  const std::string calls = dir_ + "/calls";
+  for (const char* tool : {"cmake", "ctest"}) {
+    write(std::string("stubs/") + tool, std::string("#!/bin/sh\necho ") + tool + " \"$@\" >> " + shell_quoted(calls) + "\n");
+  }
+  for (const std::string script : {"tree/run.sh", "tree/test.sh", "tree/tools/setup.sh", "stubs/cmake", "stubs/ctest"}) {
+    fs::permissions(dir_ + "/" + script, fs::perms::owner_all, fs::perm_options::add);
+  }
+  const shell_result cores = shell(top, "nproc", dir_ + "/nproc");
+  const std::string nproc = split_lines(cores.out).at(0);
+
+  struct jobs_case {
+    const char* environment;  // for env(1), after the two variables are unset
+    std::string build, tests;
+  };
+  const jobs_case cases[] = {
+      {"", nproc, nproc},
+      {"CMAKE_BUILD_PARALLEL_LEVEL=3 CTEST_PARALLEL_LEVEL=5", "3", "5"},
+      {"CMAKE_BUILD_PARALLEL_LEVEL= CTEST_PARALLEL_LEVEL=", nproc, nproc},
+      {"CMAKE_BUILD_PARALLEL_LEVEL=2", "2", nproc},
+      {"CTEST_PARALLEL_LEVEL=1", nproc, "1"},
+  };
+  // The number after "-j" in the noted call of `tool` that holds `word`.
+  auto jobs = [&](const std::string& tool, const std::string& word) {
+    for (const std::string& line : split_lines(read_file(calls))) {
+      std::vector<std::string> f = fields_of(line);
+      if (f.empty() || f[0] != tool || std::find(f.begin(), f.end(), word) == f.end()) continue;
+      const auto j = std::find(f.begin(), f.end(), "-j");
+      return j != f.end() && j + 1 != f.end() ? *(j + 1) : std::string("(none)");
+    }
+    return std::string("(no call)");
+  };
+  for (const jobs_case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    const std::string env = "env -u CMAKE_BUILD_PARALLEL_LEVEL -u CTEST_PARALLEL_LEVEL " + std::string(c.environment) +
+                            " PATH=" + shell_quoted(dir_ + "/stubs") + ":\"$PATH\" ";
+    fs::remove(calls);
+    const shell_result run_sh = shell(top, env + "./run.sh --help", dir_ + "/run-sh");
+    ASSERT_EQ(run_sh.status, 0) << run_sh.out << run_sh.err;
+    EXPECT_EQ(jobs("cmake", "--build"), c.build);
+    fs::remove(calls);
+    const shell_result test_sh = shell(top, env + "./test.sh", dir_ + "/test-sh");
+    ASSERT_EQ(test_sh.status, 0) << test_sh.out << test_sh.err;
+    EXPECT_EQ(jobs("cmake", "--build"), c.build);
+    EXPECT_EQ(jobs("ctest", "--output-on-failure"), c.tests);
   }
 }
 
