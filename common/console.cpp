@@ -55,7 +55,8 @@ int stdio_console::exit_status(int status) {
   // A lost console's stop has shown this message already.
   if (!stopped_for_lost_console()) {
     const std::string message = standard_output_failure_message(write_error()) + "\n";
-    static_cast<void>(send(STDERR_FILENO, message));
+    std::string_view rest = message;
+    static_cast<void>(send(STDERR_FILENO, rest));
   }
   return exit_fatal;
 }
@@ -76,7 +77,7 @@ stdio_console::~stdio_console() {
   flush();
 }
 
-int stdio_console::send(int fd, std::string_view text) {
+int stdio_console::send(int fd, std::string_view& text) {
   while (!text.empty()) {
     std::size_t size = text.size();
     if (stop_requested()) {
@@ -111,11 +112,11 @@ void stdio_console::write_text(std::string_view text, bool end) {
 void stdio_console::flush() {
   if (pending_.empty()) return;
   if (!to_stderr_) {
-    const int err = send(STDOUT_FILENO, pending_);
-    if (err == 0) {
-      pending_.clear();
-      return;
-    }
+    std::string_view rest = pending_;
+    const int err = send(STDOUT_FILENO, rest);
+    // What standard output took is gone from the pending text: standard error gets only the rest.
+    pending_.erase(0, pending_.size() - rest.size());
+    if (err == 0) return;
     to_stderr_ = true;
     if (err == EPIPE) {
       // The reader has gone (`taven run.inp | head`): nobody will see the run's progress. The
@@ -129,7 +130,8 @@ void stdio_console::flush() {
     // error, as after a failure, without making a failure of it.
   }
   // Standard error keeps what standard output lost; if it fails too, nothing more can be told.
-  static_cast<void>(send(STDERR_FILENO, pending_));
+  std::string_view rest = pending_;
+  static_cast<void>(send(STDERR_FILENO, rest));
   pending_.clear();
 }
 

@@ -96,7 +96,8 @@ class stdio_console final : public console {
  private:
   // Writes `text` whole to `fd`, going on after a signal; once a stop is asked for, only what the
   // descriptor takes without waiting. 0, or the errno of the failure (EAGAIN: it would wait).
-  static int send(int fd, std::string_view text);
+  // `text` is left holding what was not written.
+  static int send(int fd, std::string_view& text);
   // Reads the next chunk of standard input into input_buffer_; false at its end.
   bool fill_input();
   static constexpr std::size_t input_chunk = 4096;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +12,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/interrupt.hpp"
+#include "common/test_support.hpp"
 
 namespace taven {
 namespace {
@@ -126,6 +131,46 @@ TEST(Console, ShowOpenLineWritesEachPieceOnceAndKeepsTheLineOpen) {
   EXPECT_TRUE(con.read_line(answer));
   con.a("next").end_line();
   EXPECT_EQ(con.pieces, (std::vector<std::string>{"Working...", "...", "...\n", "Overwrite? ", "(Y/n) ", "next\n"}));
+}
+
+// A stopping run's console on a pipe of 4096 bytes that nobody reads: standard output takes what
+// fits without waiting, and standard error gets the rest of the 10,000-byte line, and only the
+// rest, so that nothing is shown twice.
+TEST(Console, PartOfTheTextThatStandardOutputTookIsNotRepeated) {
+  test_support::temp_dir dir;
+  const std::string errors = dir.file("stderr");
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
+  std::string text;
+  for (int i = 0; text.size() < 10000; ++i) text += std::to_string(i) + ' ';
+  text.resize(10000);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::alarm(5);
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (err < 0 || ::dup2(out[1], STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(3);
+    clear_interrupt();
+    request_interrupt(SIGTERM);
+    {
+      stdio_console con;
+      con.a(text).end_line();
+    }
+    ::_exit(0);
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  ::close(out[1]);
+  std::string shown;
+  char buffer[8192];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  const std::string rest = test_support::read_file(errors);
+  EXPECT_EQ(shown.size(), 4096u);
+  EXPECT_EQ(shown.size() + rest.size(), text.size() + 1);
+  EXPECT_TRUE(shown + rest == text + "\n") << "standard error does not go on where standard output stopped";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace interrupt_detail {
 std::atomic<int> requested{0};
 std::atomic<bool> stop_begun{false};
 std::atomic<int> delivered{0};
+std::atomic<bool> file_changed{false};
 void (*before_wait_hook)() = nullptr;
 }  // namespace interrupt_detail
 
@@ -92,9 +93,12 @@ void install_interrupt_handlers() {
   // A write to a pipe whose reader has gone fails with EPIPE instead of killing the program; the
   // console takes it as a lost console and stops the run in order.
   ::signal(SIGPIPE, SIG_IGN);
+  // A file that has reached the file-size limit fails its write with EFBIG instead of killing the
+  // program mid-line: the writer stops the run as on a full disk.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string interrupt_message(int signal_number) {
+std::string interrupt_message(int signal_number, bool files_changed, bool at_question) {
   std::string name;
   switch (signal_number) {
     case SIGINT: name = "SIGINT"; break;
@@ -102,7 +106,9 @@ std::string interrupt_message(int signal_number) {
     case SIGHUP: name = "SIGHUP"; break;
     default: name = "signal " + std::to_string(signal_number); break;
   }
-  return " FATAL: The run was interrupted by " + name + "; the files of this run are incomplete.";
+  if (files_changed) return " FATAL: The run was interrupted by " + name + "; the files of this run are incomplete.";
+  return " FATAL: The run was interrupted by " + name + (at_question ? " while it waited for an answer" : "") +
+         "; no file was changed.";
 }
 
 std::string standard_output_failure_message(int err) {
@@ -111,11 +117,11 @@ std::string standard_output_failure_message(int err) {
 
 std::string lost_console_message() { return standard_output_failure_message(EPIPE); }
 
-[[noreturn]] void interrupt_detail::deliver() {
+[[noreturn]] void interrupt_detail::deliver(bool at_question) {
   const int request = requested.load(std::memory_order_relaxed);
   delivered.store(request, std::memory_order_relaxed);
   if (request == lost_console) stop_program(exit_fatal, lost_console_message());
-  stop_program(128 + request, interrupt_message(request));
+  stop_program(128 + request, interrupt_message(request, file_was_changed(), at_question));
 }
 
 bool call_again_after(int err) {
@@ -145,6 +151,7 @@ void clear_interrupt() noexcept {
   requested.store(0);
   delivered.store(0);
   interrupt_detail::stop_begun.store(false);
+  interrupt_detail::file_changed.store(false);
 }
 
 int register_temporary(const char* path) noexcept {
@@ -167,24 +174,33 @@ void unregister_temporary(int slot) noexcept {
   slot_state[slot].compare_exchange_strong(held, slot_free);
 }
 
-void wait_for_input() {
+namespace {
+
+// Waits until `fd` has something to read (or its end); a signal before or during the wait stops
+// the run (check_interrupt; the stop's message tells a question's wait when `at_question`).
+void wait_readable(int fd, bool at_question) {
   sigset_t handled, unblocked;
   sigemptyset(&handled);
   for (int signal_number : handled_signals) sigaddset(&handled, signal_number);
   // From the check to the wait the signals stay blocked; ppoll unblocks them as it begins to wait,
   // so a signal sent in between is pending there and ends the wait at once.
   ::pthread_sigmask(SIG_BLOCK, &handled, &unblocked);
-  pollfd input{STDIN_FILENO, POLLIN, 0};
+  pollfd input{fd, POLLIN, 0};
   for (;;) {
-    if (stop_requested()) {
+    if (stop_pending()) {
       ::pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
-      check_interrupt();
-      ::pthread_sigmask(SIG_BLOCK, &handled, nullptr);
+      interrupt_detail::deliver(at_question);
     }
     if (interrupt_detail::before_wait_hook != nullptr) interrupt_detail::before_wait_hook();
     if (::ppoll(&input, 1, nullptr, &unblocked) >= 0 || errno != EINTR) break;
   }
   ::pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
 }
+
+}  // namespace
+
+void wait_for_input() { wait_readable(STDIN_FILENO, true); }
+
+void wait_for_data(int fd) { wait_readable(fd, false); }
 
 }  // namespace taven

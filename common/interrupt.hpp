@@ -16,6 +16,13 @@
 //
 // Once a stop has begun (stop_program), no request is delivered any more: the stop path writes its
 // record whole, and a signal that came meanwhile ends the program after it (end_if_interrupted).
+// Once a stop is asked for or has begun, no output waits for a reader (text_file, the console).
+//
+// SIGXFSZ is ignored as well: a file that has reached the file-size limit (ulimit -f) is a write
+// that fails with EFBIG, which the writer reports as it reports a full disk.
+//
+// The writers of common/ note the first file the run creates, replaces, appends to or removes
+// (note_file_changed), so that a run interrupted before that says no file was changed.
 #pragma once
 
 #include <atomic>
@@ -24,7 +31,7 @@
 namespace taven {
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP (a signal ignored at start stays ignored) and
-// ignores SIGPIPE. A program calls it once at start.
+// ignores SIGPIPE and SIGXFSZ. A program calls it once at start.
 void install_interrupt_handlers();
 
 namespace interrupt_detail {
@@ -37,9 +44,12 @@ inline constexpr int lost_console = -1;
 extern std::atomic<bool> stop_begun;
 // The request that was delivered as a stop; 0 while none was.
 extern std::atomic<int> delivered;
-[[noreturn]] void deliver();
-// Called by the wait for console input between its last check and the wait itself (tests use it
-// to send a signal at that moment); nullptr normally.
+// True once the run has changed a file (note_file_changed).
+extern std::atomic<bool> file_changed;
+// Delivers the request as a stop; `at_question` when the run waited for an answer then.
+[[noreturn]] void deliver(bool at_question = false);
+// Called by the waits for input (a console answer, a block of a file) between their last check and
+// the wait itself (tests use it to send a signal at that moment); nullptr normally.
 extern void (*before_wait_hook)();
 }  // namespace interrupt_detail
 
@@ -55,11 +65,13 @@ inline bool stop_requested() noexcept { return interrupt_detail::requested.load(
 // Stops the run when a signal or a lost console asked for it and no stop has begun yet: a signal
 // gives program_stop with status 128 + its number and the message of interrupt_message, a lost
 // console status 1 and lost_console_message. Costs one relaxed load when nothing asked, so hot
-// loops may call it.
+// loops may call it. stop_pending tells whether it would stop the run.
+inline bool stop_pending() noexcept {
+  return interrupt_detail::requested.load(std::memory_order_relaxed) != 0 &&
+         !interrupt_detail::stop_begun.load(std::memory_order_relaxed);
+}
 inline void check_interrupt() {
-  if (interrupt_detail::requested.load(std::memory_order_relaxed) != 0 &&
-      !interrupt_detail::stop_begun.load(std::memory_order_relaxed))
-    interrupt_detail::deliver();
+  if (stop_pending()) interrupt_detail::deliver();
 }
 
 // True from the moment a signal's stop was thrown: a stop path ends the run's files with the
@@ -79,13 +91,30 @@ inline bool stopped_for_lost_console() noexcept {
 // which must not wait again (the caller then reports the failure).
 bool call_again_after(int err);
 
-// Marks that a stop has begun (stop_program calls it): from now on nothing is delivered.
+// Marks that a stop has begun (stop_program calls it, and the catchers of other exceptions): from
+// now on nothing is delivered.
 inline void begin_stop() noexcept { interrupt_detail::stop_begun.store(true, std::memory_order_relaxed); }
+
+// True when a stop is asked for (delivered or not) or has begun: an output must not wait for a
+// reader any more.
+inline bool stop_under_way() noexcept {
+  return stop_requested() || interrupt_detail::stop_begun.load(std::memory_order_relaxed);
+}
+
+// Notes that the run has created, replaced, appended to or removed a file. Cheap after the first.
+inline void note_file_changed() noexcept {
+  if (!interrupt_detail::file_changed.load(std::memory_order_relaxed))
+    interrupt_detail::file_changed.store(true, std::memory_order_relaxed);
+}
+inline bool file_was_changed() noexcept { return interrupt_detail::file_changed.load(std::memory_order_relaxed); }
 
 // The line that ends the console, the report and the detail file of an interrupted run:
 // " FATAL: The run was interrupted by SIGINT; the files of this run are incomplete." (SIGTERM,
-// SIGHUP, or "signal <n>" for another number).
-std::string interrupt_message(int signal_number);
+// SIGHUP, or "signal <n>" for another number). A run that had not changed any file yet
+// (`files_changed` false) says so instead: " FATAL: The run was interrupted by SIGTERM; no file
+// was changed.", and, stopped while it waited for an answer (`at_question`), " FATAL: The run was
+// interrupted by SIGINT while it waited for an answer; no file was changed."
+std::string interrupt_message(int signal_number, bool files_changed = true, bool at_question = false);
 
 // " FATAL: Cannot write to standard output: <reason>": the message of a console that failed, and,
 // with the reason of EPIPE, of the stop a lost console asks for.
@@ -106,8 +135,8 @@ void end_if_interrupted() noexcept;
 // later request while one is pending changes nothing.
 void request_interrupt(int signal_number) noexcept;
 
-// Forgets a request, its delivery and a stop begun. For tests, which stop several runs in one
-// process.
+// Forgets a request, its delivery, a stop begun and a file changed. For tests, which stop several
+// runs in one process.
 void clear_interrupt() noexcept;
 
 // Temporary files that the handler removes when a second signal ends the program at once. A
@@ -119,7 +148,12 @@ void unregister_temporary(int slot) noexcept;
 
 // Waits until standard input has something to read (or its end). Returns normally then; stops
 // the run as check_interrupt does when a signal arrives before or while it waits (the signals are
-// blocked from the check to the wait, which unblocks them, so none slips between the two).
+// blocked from the check to the wait, which unblocks them, so none slips between the two). The
+// stop's message says that the run waited for an answer.
 void wait_for_input();
+
+// The same wait on the descriptor `fd` of a file being read (a FIFO whose writer has stalled): one
+// signal stops the run. Returns at once for a plain file.
+void wait_for_data(int fd);
 
 }  // namespace taven

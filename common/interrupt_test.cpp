@@ -20,14 +20,23 @@ namespace fs = std::filesystem;
 using test_support::temp_dir;
 
 // A request is delivered once, as a stop with status 128 + the signal's number and the line that
-// names the signal; the lines the stop path writes afterwards pass.
+// names the signal: the files are incomplete once the run has changed one, else no file was
+// changed. The lines the stop path writes afterwards pass.
 TEST(Interrupt, DeliveredOnceAsAStop) {
   struct signal_case {
     int number;
     const char* name;
+    bool file_changed;
+    const char* outcome;
   };
-  for (const signal_case c : {signal_case{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+  for (const signal_case c : {signal_case{SIGINT, "SIGINT", true, "; the files of this run are incomplete."},
+                              {SIGTERM, "SIGTERM", true, "; the files of this run are incomplete."},
+                              {SIGHUP, "SIGHUP", true, "; the files of this run are incomplete."},
+                              {SIGINT, "SIGINT", false, "; no file was changed."},
+                              {SIGTERM, "SIGTERM", false, "; no file was changed."}}) {
+    SCOPED_TRACE(c.outcome);
     clear_interrupt();
+    if (c.file_changed) note_file_changed();
     EXPECT_NO_THROW(check_interrupt());
     request_interrupt(c.number);
     request_interrupt(SIGINT + SIGTERM);  // a later request does not replace the first
@@ -37,8 +46,7 @@ TEST(Interrupt, DeliveredOnceAsAStop) {
       ADD_FAILURE() << c.name << " was not delivered";
     } catch (const program_stop& stop) {
       EXPECT_EQ(stop.status, 128 + c.number);
-      EXPECT_EQ(stop.message,
-                std::string(" FATAL: The run was interrupted by ") + c.name + "; the files of this run are incomplete.");
+      EXPECT_EQ(stop.message, std::string(" FATAL: The run was interrupted by ") + c.name + c.outcome);
     }
     EXPECT_TRUE(run_was_interrupted());
     EXPECT_NO_THROW(check_interrupt());
@@ -164,7 +172,8 @@ TEST(Interrupt, SecondSignalEndsAtOnceWithoutTemporaryFiles) {
 }
 
 // A question waiting for its answer on an input that never comes is stopped by the signal, with
-// the interruption's status.
+// the interruption's status and a message that tells where the run stopped and that it changed no
+// file.
 TEST(Interrupt, WaitForAnAnswerEndsOnASignal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -178,7 +187,10 @@ TEST(Interrupt, WaitForAnAnswerEndsOnASignal) {
       con.a("Overwrite? ");
       con.read_line(answer);
     } catch (const program_stop& stop) {
-      _exit(stop.status == 143 ? 0 : 4);
+      if (stop.status != 143) _exit(4);
+      _exit(stop.message == " FATAL: The run was interrupted by SIGTERM while it waited for an answer; no file was changed."
+                ? 0
+                : 6);
     }
     _exit(5);
   });

@@ -1,5 +1,8 @@
 #include "common/line_reader.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -16,7 +19,7 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 }  // namespace
 
 line_reader::~line_reader() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void line_reader::start() {
@@ -31,12 +34,11 @@ bool line_reader::open(const std::string& path) {
   close();
   path_ = path;
   for (;;) {
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     // An open blocked on a FIFO that nobody writes and ended by a signal stops the run here.
-    if (file_ != nullptr || !call_again_after(errno)) break;
+    if (fd_ >= 0 || !call_again_after(errno)) break;
   }
-  if (file_ == nullptr) return false;
+  if (fd_ < 0) return false;
   if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(chunk_capacity);
   start();
   return true;
@@ -51,8 +53,8 @@ void line_reader::open_text(std::string_view contents, std::string_view name) {
 }
 
 void line_reader::close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   in_memory_ = false;
   contents_.clear();
   chunk_size_ = 0;
@@ -61,11 +63,7 @@ void line_reader::close() {
 }
 
 void line_reader::rewind() {
-  if (file_ != nullptr) {
-    errno = 0;
-    if (std::fseek(file_, 0, SEEK_SET) != 0) fail_read();
-    std::clearerr(file_);
-  }
+  if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) fail_read();
   start();
 }
 
@@ -75,20 +73,25 @@ void line_reader::set_limit(std::size_t limit) {
 }
 
 bool line_reader::fill() {
-  if (in_memory_ || file_ == nullptr) return false;
-  std::size_t got = 0;
+  if (in_memory_ || fd_ < 0) return false;
   for (;;) {
-    errno = 0;
-    got = std::fread(chunk_.get(), 1, chunk_capacity, file_);
-    if (got != 0 || !std::ferror(file_)) break;
-    // A read blocked on a pipe and ended by a signal stops the run here.
+    // A FIFO whose writer has stalled keeps the run here until a signal stops it.
+    wait_for_data(fd_);
+    const ssize_t got = ::read(fd_, chunk_.get(), chunk_capacity);
+    if (got > 0) {
+      chunk_size_ = static_cast<std::size_t>(got);
+      chunk_pos_ = 0;
+      return true;
+    }
+    if (got == 0) {
+      // A signal that came while the last block was read is the interruption, not the end of the
+      // file (whose lines might otherwise be read as a cut input).
+      check_interrupt();
+      return false;
+    }
+    // A read that a signal ended stops the run here; another failure is a read error.
     if (!call_again_after(errno)) fail_read();
-    std::clearerr(file_);
   }
-  if (got == 0) return false;
-  chunk_size_ = got;
-  chunk_pos_ = 0;
-  return true;
 }
 
 bool line_reader::next_line(std::string_view& line) {

@@ -7,10 +7,14 @@
 // dropped (files written on Windows read like others). A UTF-8 byte-order mark at the very start
 // of the file (EF BB BF, as many Windows editors write it) is skipped. Lines are numbered from 1.
 // The reader never allocates after opening: its line buffer holds max_line_length characters.
+//
+// The file is read with read(2) in blocks. Before each block the reader waits for data the way a
+// question waits for its answer (wait_for_data), so that one signal stops a run whose input is a
+// FIFO or pipe whose writer has stalled; a signal that came while the last block was read stops
+// the run before the end of the input is taken as the end of the file.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +38,7 @@ class line_reader {
   // Reads the lines of `contents` instead of a file; `name` stands for the path in messages.
   void open_text(std::string_view contents, std::string_view name = "(text)");
   void close();
-  bool is_open() const { return file_ != nullptr || in_memory_; }
+  bool is_open() const { return fd_ >= 0 || in_memory_; }
   const std::string& path() const { return path_; }
 
   // Goes back to the first line; the line count starts again.
@@ -59,7 +63,7 @@ class line_reader {
   [[noreturn]] void fail_too_long();
   void start();  // state of a freshly opened or rewound source
 
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;  // the file, -1 when none is open
   bool in_memory_ = false;
   std::string contents_;  // the text read in memory
   std::string path_;

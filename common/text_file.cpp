@@ -40,6 +40,7 @@ void text_file::abandon() {
     return;
   }
   if (file_ == nullptr) return;
+  stop_waiting();
   if (line_is_open()) {
     const std::string_view open = open_text();
     std::fwrite(open.data(), 1, open.size(), file_);
@@ -47,6 +48,7 @@ void text_file::abandon() {
   }
   std::fclose(file_);
   file_ = nullptr;
+  nonblocking_ = false;
 }
 
 void text_file::open(const std::string& path, open_mode mode) {
@@ -54,6 +56,7 @@ void text_file::open(const std::string& path, open_mode mode) {
   discard_open_line();
   path_ = path;
   mode_ = mode;
+  nonblocking_ = false;
   errno = 0;
   switch (mode) {
     case open_mode::replace:
@@ -77,7 +80,10 @@ std::FILE* text_file::open_stream(const std::string& path, const char* how) {
   for (;;) {
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), how);
-    if (f != nullptr) return f;
+    if (f != nullptr) {
+      note_file_changed();
+      return f;
+    }
     // An open blocked on a FIFO that nobody reads and ended by a signal stops the run here.
     if (!call_again_after(errno)) break;
   }
@@ -86,12 +92,20 @@ std::FILE* text_file::open_stream(const std::string& path, const char* how) {
 
 void text_file::open_append_target() {
   created_ = false;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd_ >= 0)
-    created_ = true;
-  else if (errno == EEXIST)
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd_ < 0) fail("open");
+  for (;;) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      created_ = true;
+      note_file_changed();
+      return;
+    }
+    if (errno == EEXIST) fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ >= 0) return;
+    // An open blocked on a FIFO that nobody reads and ended by a signal stops the run here, with
+    // nothing appended; a signal that asks for nothing only makes it open again.
+    if (!call_again_after(errno)) break;
+  }
+  fail("open");
 }
 
 void text_file::mark_header() {
@@ -159,12 +173,33 @@ void text_file::close() {
     append_pending();
     return;
   }
+  stop_waiting();
   errno = 0;
   // Buffered lines reach the file only here: a failed flush is a failed write.
-  if (std::fflush(file_) != 0) failed_write();
+  if (std::fflush(file_) != 0 && !dropped_for_stop()) failed_write();
   std::FILE* f = file_;
   file_ = nullptr;
+  nonblocking_ = false;
   if (std::fclose(f) != 0) fail("close");
+}
+
+void text_file::stop_waiting() {
+  if (nonblocking_ || !stop_under_way()) return;
+  const int fd = file_ != nullptr ? ::fileno(file_) : fd_;
+  if (fd < 0) return;
+  // A plain file never waits; a pipe, FIFO or terminal whose reader stopped reading would keep the
+  // stop waiting for ever.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) nonblocking_ = true;
+}
+
+bool text_file::dropped_for_stop() {
+  if (!nonblocking_ || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+  if (file_ != nullptr) {
+    __fpurge(file_);
+    std::clearerr(file_);
+  }
+  return true;
 }
 
 void text_file::failed_write() {
@@ -202,6 +237,7 @@ void text_file::finish_whole() {
     fail("write");
   }
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail("replace");
+  note_file_changed();
   temporary_.clear();
   unregister_temporary(temporary_slot_);
   temporary_slot_ = -1;
@@ -209,8 +245,11 @@ void text_file::finish_whole() {
 
 void text_file::lock_append_target() {
   for (int attempt = 1;; ++attempt) {
-    // Another run appending to the same file waits for this one: the old length stays true.
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    // Another run appending to the same file waits for this one: the old length stays true. One
+    // signal ends the wait: it is checked just before each wait, and a wait it ends returns.
+    for (;;) {
+      if (stop_pending()) leave_append();
+      if (::flock(fd_, LOCK_EX) == 0 || errno != EINTR) break;
     }
     // The file may have gone while this run waited (a run whose append failed removes the file it
     // created): what is written must go to the file that has the name now.
@@ -231,26 +270,52 @@ void text_file::lock_append_target() {
   }
 }
 
+[[noreturn]] void text_file::leave_append() {
+  // A file that this append created goes again, but only when a lock taken without waiting shows
+  // that nobody has written to it: another run may have appended to it while this one waited.
+  if (created_ && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) == 0 && held.st_size == 0 && ::stat(path_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      ::unlink(path_.c_str());
+  }
+  ::close(fd_);
+  fd_ = -1;
+  pending_.clear();
+  discard_open_line();
+  interrupt_detail::deliver();
+}
+
 void text_file::append_pending() {
   appending_ = false;
   open_append_target();
   lock_append_target();
+  // A signal that came as the lock was taken: nothing is appended.
+  if (stop_pending()) leave_append();
   struct stat before {};
   if (::fstat(fd_, &before) != 0) fail("write");
+  note_file_changed();
   // The header goes only into an empty file. Decided here, under the lock, so that of two runs
   // that create the file at the same moment only the first to append writes it.
   std::size_t done = before.st_size > 0 ? header_size_ : 0;
   int err = 0;
   while (done < pending_.size()) {
     const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      // A FIFO whose reader does not read: once a stop is under way, it is not waited for.
+      stop_waiting();
+      continue;
+    }
+    // What a FIFO does not take once the run is stopping is dropped.
+    if (n < 0 && dropped_for_stop()) break;
     if (n <= 0) {
       err = n < 0 ? errno : ENOSPC;
       break;
     }
     done += static_cast<std::size_t>(n);
   }
-  if (err == 0 && ::fsync(fd_) != 0) err = errno;
+  // A FIFO or device cannot be synchronised (EINVAL); only a plain file is.
+  if (err == 0 && S_ISREG(before.st_mode) && ::fsync(fd_) != 0) err = errno;
   if (err != 0) {
     // Nothing of this text may stay: a later line would join onto a partial one. A file this
     // append created goes again.
@@ -271,8 +336,10 @@ void text_file::emit_line(std::string_view line) {
     pending_ += '\n';
   } else {
     if (file_ == nullptr) fatal_stop(" FATAL: Cannot write file " + path_ + ": the file is not open");
+    stop_waiting();
     errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
+    if ((std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF) &&
+        !dropped_for_stop())
       failed_write();
   }
   // An interrupted run stops after a whole line, so every file it leaves ends with whole lines.
@@ -303,7 +370,11 @@ void remove_earlier_file(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return;
   // unlink, not remove: a name that has become a folder meanwhile stays as it is.
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fatal_stop(file_failure_message("remove", path, errno));
+  if (::unlink(path.c_str()) == 0) {
+    note_file_changed();
+  } else if (errno != ENOENT) {
+    fatal_stop(file_failure_message("remove", path, errno));
+  }
 }
 
 }  // namespace taven

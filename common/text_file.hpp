@@ -4,7 +4,13 @@
 // names the file and the system's reason. Closing ends an open last line. An interrupted run
 // (interrupt.hpp) stops right after the line it is writing, so a file ends with whole lines; a
 // write or open blocked on a pipe or FIFO that nobody reads returns at the signal, and the run
-// stops there (such a file may then end mid-line).
+// stops there (such a file may then end mid-line). Once a stop is asked for or has begun, a file
+// no longer waits for its reader: it is made non-blocking, and what a pipe or FIFO does not take
+// at once (a write, the flush at close or abandon) is dropped without a failure, so that the
+// stop's own status stands.
+//
+// Every file the run creates, replaces, appends to or removes is noted (note_file_changed), so
+// that an interruption before the first one can say that no file was changed.
 //
 // How the file reaches the disk depends on the open mode, so that a failed run (a full disk, a
 // fatal stop part-way) never leaves a cut file where a whole one stood:
@@ -25,7 +31,10 @@
 //     that fails or is cut short cuts the file back to its old length, so no partial line stays
 //     for later lines to join onto (a file that this append created is removed again). Lines
 //     marked as the file's header (mark_header) are written only when the file is empty once the
-//     lock is held. A file removed while the append waited for the lock is created again.
+//     lock is held. A file removed while the append waited for the lock is created again. One
+//     signal ends the wait for the lock (or the open of a FIFO that nobody reads): nothing is
+//     appended, and a file this append created is removed again unless another run has written
+//     to it meanwhile.
 #pragma once
 
 #include <cstdio>
@@ -75,6 +84,14 @@ class text_file final : public line_builder {
   // Stops the run after a failed write or flush (errno tells why); a write that a signal ended
   // closes the file where it stands and stops as the signal asked.
   [[noreturn]] void failed_write();
+  // Once a stop is under way, makes the file non-blocking (once), so that no write waits for a
+  // reader that does not read.
+  void stop_waiting();
+  // After a failed write or flush: true when it only means that the non-blocking file would wait
+  // (EAGAIN); what it did not take is dropped and the file goes on.
+  bool dropped_for_stop();
+  // Ends an append_whole file's append without appending, because a stop is pending; delivers it.
+  [[noreturn]] void leave_append();
   void open_temporary();
   void finish_whole();
   void open_append_target();
@@ -93,6 +110,7 @@ class text_file final : public line_builder {
   std::size_t header_size_ = 0;  // append_whole: the header's characters at the start of pending_
   bool created_ = false;   // append_whole: the file did not exist before this open
   bool appending_ = false; // append_whole: opened, its lines not appended yet
+  bool nonblocking_ = false;  // the file was made non-blocking for a stop
 };
 
 // Removes an earlier run's file `path` before this run writes a file of that name, so that the old

@@ -1,10 +1,12 @@
 #include "common/text_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -17,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "common/interrupt.hpp"
 #include "common/stop.hpp"
 #include "common/test_support.hpp"
 
@@ -332,6 +335,119 @@ TEST_F(WholeFile, FullDiskPartWayLeavesTheOldFile) {
   EXPECT_EQ(read(p), "old\n");
   EXPECT_EQ(read(sum), old_sum);
   EXPECT_EQ(names(), (std::set<std::string>{"run.rdat", "taven.sum"}));
+}
+
+// A FIFO whose pipe is full and whose reader reads nothing: once a stop is asked for (a signal) or
+// has begun (a fatal stop), the file's later lines and its close or abandon drop what the pipe
+// does not take, and never wait for the reader. Each case runs in a child that an alarm kills if
+// it waits; the close must not fail either, so that the status stays the stop's.
+TEST_F(TextFile, StoppingRunNeverWaitsOnAFullFifo) {
+  struct fifo_case {
+    const char* name;
+    bool by_signal;  // else a fatal stop
+    bool close;      // else abandon
+  };
+  const fifo_case cases[] = {
+      {"signal, close", true, true},
+      {"signal, abandon", true, false},
+      {"fatal stop, close", false, true},
+      {"fatal stop, abandon", false, false},
+  };
+  const std::string fifo = path("report.fit");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fifo_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The reader, opened first so that the file's open does not wait for one.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::alarm(3);
+      ::signal(SIGTERM, SIG_DFL);
+      clear_interrupt();
+      install_interrupt_handlers();
+      text_file f;
+      f.open(fifo);
+      // The pipe is filled through a descriptor of its own, so the file's first write finds it full.
+      const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      const std::string block(4096, 'f');
+      while (::write(filler, block.data(), block.size()) > 0) {
+      }
+      const std::string line(3000, 'x');
+      f.a("a line before the stop").end_line();
+      try {
+        if (c.by_signal) {
+          ::raise(SIGTERM);
+          f.a(line).end_line();  // the line's check stops the run
+        } else {
+          fatal_stop(" FATAL: a stop");
+        }
+        ::_exit(3);
+      } catch (const program_stop&) {
+      }
+      // The stop's record, longer than the file's buffer.
+      try {
+        for (int i = 0; i < 4; ++i) f.a(line).end_line();
+        if (c.close) {
+          f.close();
+        } else {
+          f.abandon();
+        }
+      } catch (const program_stop&) {
+        ::_exit(4);
+      }
+      ::_exit(f.is_open() ? 5 : 0);
+    }
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    ::close(reader);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0)
+        << (WIFSIGNALED(raw) ? "ended by signal " + std::to_string(WTERMSIG(raw)) : "exit status " + std::to_string(WEXITSTATUS(raw)));
+  }
+}
+
+// The writers note the first file a run creates, replaces, appends to or removes, so that an
+// interruption before it can say that no file was changed. A file written whole changes nothing
+// until its close puts it in place; a file that is not there is not removed.
+TEST_F(TextFile, WritersNoteTheFirstFileChanged) {
+  struct change_case {
+    const char* name;
+    std::function<void()> action;
+    bool changes;
+  };
+  text_file f;
+  const std::string p = path("out.txt");
+  const change_case cases[] = {
+      {"replace", [&] { f.open(p); }, true},
+      {"append", [&] { f.open(p, text_file::open_mode::append); }, true},
+      {"replace whole, open", [&] { f.open(p, text_file::open_mode::replace_whole); f.a("x").end_line(); }, false},
+      {"replace whole, closed",
+       [&] {
+         f.open(p, text_file::open_mode::replace_whole);
+         f.close();
+       },
+       true},
+      {"append whole, open", [&] { f.open(p, text_file::open_mode::append_whole); f.a("x").end_line(); }, false},
+      {"append whole, closed",
+       [&] {
+         f.open(p, text_file::open_mode::append_whole);
+         f.a("x").end_line();
+         f.close();
+       },
+       true},
+      {"remove a file", [&] { remove_earlier_file(p); }, true},
+      {"remove a missing file", [&] { remove_earlier_file(path("missing.txt")); }, false},
+  };
+  for (const change_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(p, "old\n");
+    clear_interrupt();
+    c.action();
+    EXPECT_EQ(file_was_changed(), c.changes);
+    f.abandon();
+  }
+  clear_interrupt();
 }
 
 }  // namespace

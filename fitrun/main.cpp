@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   } catch (const taven::program_stop& stop) {
     status = taven::end_stopped_run(*run, stop);
   } catch (const std::exception& error) {
+    taven::begin_stop();  // from here a signal waits for the stop's record
     status = taven::end_stopped_run(*run, {taven::exit_fatal, std::string(" FATAL: ") + error.what()});
   }
   status = taven::close_outputs(*run, status);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "common/interrupt.hpp"
 #include "common/random.hpp"
 #include "common/stop.hpp"
 #include "project/bio_reader.hpp"
@@ -78,6 +79,7 @@ int run_tavenp(console& con, const std::vector<std::string>& args) {
       }
     }
   } catch (const std::exception& error) {
+    begin_stop();  // from here a signal waits for the stop's record
     write_stop_message(con, std::string(" FATAL: ") + error.what());
     status = exit_fatal;
   }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   try {
     host.start([args](taven::console& con) { return taven::run_tavenp(con, args); });
   } catch (const std::exception& error) {
+    taven::begin_stop();
     QMessageBox::critical(&window, window.windowTitle(), QString::fromUtf8(error.what()));
     return taven::exit_fatal;
   }

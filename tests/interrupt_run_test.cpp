@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,13 @@ using namespace run_support;
 
 std::string interruption_line(const std::string& signal_name) {
   return " FATAL: The run was interrupted by " + signal_name + "; the files of this run are incomplete.";
+}
+
+// The line of a run interrupted before it changed any file; `at_question` while it waited for an
+// answer.
+std::string unchanged_line(const std::string& signal_name, bool at_question = false) {
+  return " FATAL: The run was interrupted by " + signal_name + (at_question ? " while it waited for an answer" : "") +
+         "; no file was changed.";
 }
 
 // The status a shell reports for a child's end: its exit status, or 128 + the signal that ended it.
@@ -286,7 +295,7 @@ TEST_F(InterruptedRun, BootstrapWhoseConsoleReaderHasGone) {
 }
 
 // A report that is a FIFO nobody opens: the open waits for a reader; one signal ends the wait and
-// the run, with no other file begun.
+// the run, with no other file begun, and the run says that it changed no file.
 TEST_F(InterruptedRun, ReportOpenWaitingForAReader) {
   write("hake.inp", read_file(shipped_bootstrap));
   ASSERT_EQ(mkfifo((dir_ + "/hake.bot").c_str(), 0600), 0);
@@ -297,8 +306,119 @@ TEST_F(InterruptedRun, ReportOpenWaitingForAReader) {
   kill(pid, SIGTERM);
   EXPECT_EQ(finish(pid, std::chrono::seconds(10)), 143);
   ASSERT_TRUE(asked) << read_file(dir_ + ".console");
-  EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGTERM"));
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), unchanged_line("SIGTERM"));
   EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"hake.bot", "hake.inp"}));
+}
+
+// The shipped bootstrap's input file is a FIFO whose writer sends a third of it and then stalls.
+// One SIGTERM stops the read at once: no report is created, and the run says it changed no file.
+TEST_F(InterruptedRun, InputFromAWriterThatStalls) {
+  const std::string input = read_file(shipped_bootstrap);
+  ASSERT_EQ(mkfifo((dir_ + "/hake.inp").c_str(), 0600), 0);
+  // Opened for reading and writing, so that this open does not wait for the run's.
+  const int writer = open((dir_ + "/hake.inp").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::size_t third = input.size() / 3;
+  ASSERT_EQ(::write(writer, input.data(), third), static_cast<ssize_t>(third));
+  const pid_t pid = start(TAVEN_EXE, {"hake.inp"});
+  ASSERT_GT(pid, 0);
+  // The run has taken what was sent and waits for more.
+  const bool taken = wait_until(pid, [&] { return bytes_in_pipe(writer) == 0; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  const auto signalled = std::chrono::steady_clock::now();
+  const int status = finish(pid, std::chrono::seconds(1));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  close(writer);
+  ASSERT_TRUE(taken) << read_file(dir_ + ".console");
+  EXPECT_EQ(status, 143) << took.count() << " ms";
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), unchanged_line("SIGTERM"));
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"hake.inp"}));
+}
+
+// The summary line of a fit run whose summary file another program holds locked (as `flock
+// taven.sum sleep 30` does), and of one whose summary file is a FIFO that nobody reads: the run
+// waits for the lock or for the FIFO's reader, and one SIGTERM ends the wait and the run, with
+// the interruption line and nothing appended.
+TEST_F(InterruptedRun, SummaryLineWaitingForItsFile) {
+  const std::string shipped_fit = std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake.inp";
+  const std::string sum = dir_ + "/taven.sum";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a locked file");
+    // Line 4: the summary line (and the table file), verbosity 1, no overwrite question.
+    write("hake.inp", edited_file(shipped_fit, {{4, "-11"}}));
+    const std::string earlier = "an earlier run's line\n";
+    int held = -1;
+    if (fifo) {
+      ASSERT_EQ(mkfifo(sum.c_str(), 0600), 0);
+    } else {
+      write("taven.sum", earlier);
+      held = open(sum.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
+    }
+    const pid_t pid = start(TAVEN_EXE, {"hake.inp"});
+    ASSERT_GT(pid, 0);
+    // The summary line is the run's last step: its report is whole, its table file written. A
+    // locked file shows the run's wait in /proc/locks ("->" before a waiting lock).
+    const std::string waiter = " " + std::to_string(pid) + " ";
+    const bool waiting = wait_until(pid, [&] {
+      if (!fifo) {
+        for (const std::string& line : split_lines(read_file("/proc/locks")))
+          if (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos) return true;
+        return false;
+      }
+      return fs::exists(dir_ + "/hake.prn");
+    });
+    if (fifo) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    const auto signalled = std::chrono::steady_clock::now();
+    const int status = finish(pid, std::chrono::seconds(1));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+    if (held >= 0) close(held);
+    ASSERT_TRUE(waiting) << read_file(dir_ + ".console");
+    EXPECT_EQ(status, 143) << took.count() << " ms";
+    EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGTERM"));
+    if (fifo) {
+      EXPECT_TRUE(fs::is_fifo(sum));
+    } else {
+      EXPECT_EQ(read_file(sum), earlier);
+    }
+    EXPECT_TRUE(read_file(dir_ + "/hake.fit").ends_with("\n"));
+    expect_no_temporary_file();
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+  }
+}
+
+// The shipped bootstrap under a file-size limit of 20 KiB (`ulimit -f 20`): the file that reaches
+// the limit first cannot be written, as on a full disk. The run stops with status 1 and a message
+// that names the file and the reason, and leaves no temporary file.
+TEST_F(InterruptedRun, FileSizeLimitIsAFailedWrite) {
+  write("hake.inp", read_file(shipped_bootstrap));
+  const std::string console = dir_ + ".console";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit{20 * 1024, 20 * 1024};
+    // SIGXFSZ at its default, as a shell starts a program: the limit would kill it.
+    signal(SIGXFSZ, SIG_DFL);
+    const int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (out < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || chdir(dir_.c_str()) != 0 ||
+        setenv("SOURCE_DATE_EPOCH", "0", 1) != 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      _exit(120);
+    execl(TAVEN_EXE, TAVEN_EXE, "hake.inp", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  const int status = finish(pid);
+  EXPECT_EQ(status, 1) << read_file(console);
+  const std::vector<std::string> lines = split_lines(read_file(console));
+  bool told = false;
+  for (const std::string& line : lines)
+    if (line.starts_with(" FATAL: Cannot write file " + dir_ + "/hake.") && line.ends_with(": File too large")) told = true;
+  EXPECT_TRUE(told) << read_file(console);
+  expect_no_temporary_file();
+  EXPECT_FALSE(fs::exists(dir_ + "/hake.bio"));
 }
 
 // A generalized BIO file of 1000 trials made from the five of the fixture, projected 200 years
@@ -313,7 +433,8 @@ std::string thousand_trial_bio() {
 
 const std::string long_projection = "TAVENP-V4\n'Interrupted'\nbig.bio\n0.3\nBC 1\n0\n0 1 1\n2024\nx200 0.8 FMSY\n%\n";
 
-// Interrupted while it projects: no report is begun, an earlier one stays, nothing else appears.
+// Interrupted while it projects: no report is begun, an earlier one stays, nothing else appears,
+// and the run says that it changed no file.
 TEST_F(InterruptedRun, ProjectionStopsBeforeItsReport) {
   write("big.bio", thousand_trial_bio());
   write("run.ctl", long_projection);
@@ -325,7 +446,7 @@ TEST_F(InterruptedRun, ProjectionStopsBeforeItsReport) {
   const int status = finish(pid);
   ASSERT_TRUE(working) << read_file(dir_ + ".console");
   EXPECT_EQ(status, 130);
-  EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGINT"));
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), unchanged_line("SIGINT"));
   EXPECT_EQ(read_file(dir_ + "/run.prj"), "an earlier report\n");
   EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl", "run.prj"}));
 }
@@ -371,7 +492,7 @@ TEST_F(InterruptedRun, ProjectionWaitingOnItsReport) {
 }
 
 // A signal while the overwrite question waits on a terminal-like input (a pipe nobody writes to)
-// stops the run there: the earlier report stays as it was.
+// stops the run there: the earlier report stays as it was, and the run says so.
 TEST_F(InterruptedRun, QuestionWaitingForItsAnswer) {
   write("big.bio", thousand_trial_bio());
   write("run.ctl", long_projection);
@@ -388,7 +509,7 @@ TEST_F(InterruptedRun, QuestionWaitingForItsAnswer) {
   close(answers);
   ASSERT_TRUE(asking) << read_file(dir_ + ".console");
   EXPECT_EQ(status, 143);
-  EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGTERM"));
+  EXPECT_EQ(last_line(read_file(dir_ + ".console")), unchanged_line("SIGTERM", true));
   EXPECT_EQ(read_file(dir_ + "/run.prj"), "an earlier report\n");
 }
 
