@@ -142,12 +142,15 @@ void fitting_main(taven_run& run, int argc, char** argv) {
     write_rdat_boot(run, program_version, e.hours, e.minutes, e.seconds, est.error_code);
   }
 
+  // The summary line goes while the report is still open and before the closing message: a line
+  // that cannot be appended is a fatal stop like any other, its reason at the end of the report
+  // and no note of a normal end before it on the screen.
+  append_summary(run, 0);
   // Printer reset: form feed, escape, "E".
   if (s.printer_control == 1) run.report.fit_report.free_line("\f\x1b" "E");
   run.report.fit_report.close();
   run.shape_search.gen_file.close();
   closing_message(con, run.files.report_name.trimmed(), neg_corr, est.error_code, s.verbosity);
-  append_summary(run, 0);
 }
 
 }  // namespace taven

@@ -397,6 +397,43 @@ TEST_F(FaultRun, FatalStopAfterTheReportOpensIsRecordedInTheReport) {
   }
 }
 
+// A summary line that cannot be appended (the summary file's name is a folder, or lies under a
+// plain file) is a fatal stop like any other: the console shows no note of a normal end, only the
+// failure, which also ends the report; status 1. The run's other files are whole.
+TEST_F(FaultRun, FailedSummaryAppendIsAFatalStop) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* summary;  // the path the run cannot append to
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"a folder named taven.sum", {"run.inp"}, "taven.sum", [&] { fs::create_directory(dir_ + "/taven.sum"); }},
+      {"a summary file under a plain file", {"run.inp", "plain/run.sum"}, "plain/run.sum",
+       [&] { write("plain", "a plain file\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    write("run.inp", edited("hake.inp", {{4, "11"}}));
+    c.prepare();
+    const result r = run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output.find("ended normally"), std::string::npos) << r.output;
+    const std::vector<std::string> console = split_lines(r.output);
+    ASSERT_FALSE(console.empty());
+    const std::string failure = console.back();
+    EXPECT_TRUE(failure.starts_with(" FATAL: Cannot ")) << failure;
+    EXPECT_NE(failure.find(c.summary), std::string::npos) << failure;
+    const std::string report = read_file(dir_ + "/run.fit");
+    const std::string record = "\n\n" + failure + "\n";
+    ASSERT_GT(report.size(), record.size());
+    EXPECT_EQ(report.substr(report.size() - record.size()), record);
+    EXPECT_TRUE(read_file(dir_ + "/run.prn").starts_with(" year")) << read_file(dir_ + "/run.prn").substr(0, 80);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Console write failures: standard output on a full disk, or closed. The run itself is sound and
 // its report whole, but the console text that standard output lost goes to standard error, and
