@@ -282,6 +282,32 @@ TEST_F(GridAndDelmoraRun, DelmoraFitWithHeldExponentAgreesWithTheReference) {
   EXPECT_GT(number(expected, "searches"), 1.0);  // the box was widened at least once
 }
 
+// A bootstrap of a LOGGRID input prints the note on the grid sizes, as every LOGGRID run does, but
+// uses no grid: no grid listing, no grid file, and the trials of a LOGISTIC bootstrap of the same
+// input, row for row. An earlier grid file, not one of the bootstrap's files, stays as it was.
+TEST_F(GridAndDelmoraRun, LoggridBootstrapPrintsTheNoteButUsesNoGrid) {
+  const std::map<std::string, std::string> models = {{"LOGGRID", "LOGGRID YLD SSE"}, {"LOGISTIC", "LOGISTIC YLD SSE"}};
+  std::map<std::string, std::string> detail;
+  for (const auto& [model, line3] : models) {
+    SCOPED_TRACE(model);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    place("loggrid/hake-grid.inp", {{1, "BOT"}, {3, line3}, {5, "5  90"}});
+    write("hake-grid.grd", "an earlier grid file\n");
+    const result r = run({"hake-grid.inp"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> console = split_lines(r.output);
+    const std::string note = "B1/K: 1 steps;  K: 3 steps;  MSY: 3 steps;  q(1): 3 steps.";
+    EXPECT_EQ(std::find(console.begin(), console.end(), note) != console.end(), model == "LOGGRID") << r.output;
+    EXPECT_EQ(r.output.find(" K   :"), std::string::npos);
+    EXPECT_EQ(read_file(dir_ + "/hake-grid.bot").find("LOGGRID NOTE"), std::string::npos);
+    EXPECT_EQ(read_file(dir_ + "/hake-grid.grd"), "an earlier grid file\n");
+    detail[model] = read_file(dir_ + "/hake-grid.det");
+  }
+  EXPECT_EQ(split_lines(detail["LOGGRID"]).size(), 1u + 5u);
+  EXPECT_EQ(detail["LOGGRID"], detail["LOGISTIC"]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Refusals.
 
