@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,12 @@ namespace taven {
 
 console_read console::read_answer(std::string& answer) {
   const bool prompted = line_is_open();
+  // The question's text ends once its answer has been read (or the read has been given up).
+  asking_ = true;
+  struct question_end {
+    bool& asking;
+    ~question_end() { asking = false; }
+  } end_of_question{asking_};
   if (prompted) write_text(unshown_text(), false);
   discard_open_line();
   shown_ = 0;
@@ -40,6 +47,17 @@ console_read console::read_answer(std::string& answer) {
   return got;
 }
 
+namespace {
+
+// Whether two descriptors are open on one file (`> log 2>&1`, or `> log 2>> log`).
+bool same_file(int a, int b) {
+  struct stat first {}, second {};
+  if (::fstat(a, &first) != 0 || ::fstat(b, &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
 stdio_console::stdio_console() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -47,6 +65,9 @@ stdio_console::stdio_console() {
     const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
+  // Someone at a terminal answers, but what is asked goes into a file or a pipe.
+  echo_questions_ = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1 &&
+                    !same_file(STDOUT_FILENO, STDERR_FILENO);
 }
 
 int stdio_console::exit_status(int status) {
@@ -102,6 +123,12 @@ int stdio_console::send(int fd, std::string_view& text) {
 }
 
 void stdio_console::write_text(std::string_view text, bool end) {
+  // A question's text is shown on standard error too, unless the console already goes there.
+  if (echo_questions_ && asking() && !to_stderr_) {
+    std::string shown(text);
+    if (end) shown += '\n';
+    static_cast<void>(send(STDERR_FILENO, shown));
+  }
   pending_ += text;
   if (end) {
     pending_ += '\n';

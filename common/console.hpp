@@ -29,6 +29,12 @@ class console : public line_builder {
   // read_answer for a caller to whom end of input and a cancel mean the same: true for a line.
   bool read_line(std::string& answer) { return read_answer(answer) == console_read::line; }
 
+  // Begins a question or a pause whose text takes more than its prompt: the lines written from
+  // here until its answer has been read (read_answer) are the question's text. A prompt left open
+  // when read_answer begins is a question's text without this call. A console may show that text
+  // in a second place as well (stdio_console: on standard error, see there).
+  void begin_question() { asking_ = true; }
+
   // Sends what is written on its way (a prompt, the last lines). False when some write to the
   // console has failed since the program started (a full disk, a closed output).
   bool flush_and_check() {
@@ -54,6 +60,9 @@ class console : public line_builder {
     if (write_error_ == 0) write_error_ = err != 0 ? err : EIO;
   }
 
+  // Whether the text written now belongs to a question (begin_question, read_answer).
+  bool asking() const { return asking_; }
+
   // The part of the open line not shown yet.
   std::string_view unshown_text() const {
     const std::string_view open = open_text();
@@ -64,6 +73,7 @@ class console : public line_builder {
   void emit_line(std::string_view line) final;
   int write_error_ = 0;
   std::size_t shown_ = 0;  // characters of the open line already written out
+  bool asking_ = false;    // a question's text is being written, or its answer read
 };
 
 // Standard output and standard input. Every line is sent on its way as it ends (written to the
@@ -73,6 +83,10 @@ class console : public line_builder {
 // and the run goes on, since its report is its record. A broken pipe (the reader has gone) is a
 // lost console: the run is asked to stop (interrupt.hpp). Once a stop is asked for, the console
 // never waits for a reader: what standard output does not take at once goes to standard error.
+// When standard input is a terminal and standard output is not (`taven run.inp > log.txt`), the
+// text of every question and pause goes to standard error as well, so that the user sees what is
+// asked; not when standard error is the same file as standard output (`> log.txt 2>&1`), where
+// it would stand twice.
 class stdio_console final : public console {
  public:
   // Keeps the three standard descriptors taken: one that is closed is opened on /dev/null,
@@ -103,6 +117,7 @@ class stdio_console final : public console {
   static constexpr std::size_t input_chunk = 4096;
 
   bool to_stderr_ = false;  // standard output failed: the console goes to standard error
+  bool echo_questions_ = false;  // questions are shown on standard error as well
   std::string pending_;     // console text not sent yet (an open line shown, a line ended)
   std::string input_buffer_;
   std::size_t input_next_ = 0;
