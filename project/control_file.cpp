@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "common/earlier_files.hpp"
 #include "common/line_builder.hpp"
 #include "common/stop.hpp"
 #include "common/string_helpers.hpp"
@@ -138,10 +140,23 @@ void check_projected_value(double value, long line) {
              " is not a number of 0 or more.");
 }
 
+std::vector<std::string> earlier_projection_files(const tavenp_run& run) {
+  const projection_controls& c = run.controls;
+  std::vector<std::string> names;
+  if (c.write_prb == 1) names.emplace_back(c.prb_file_name.trimmed());
+  if (c.write_rdat == 1) names.emplace_back(c.rdat_file_name.trimmed());
+  return existing_earlier_files(names);
+}
+
 void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {
   if (!file_exists(run.controls.prj_file_name.trimmed())) return;
   console& con = run.con;
+  con.begin_question();
   con.end_line();
+  // The earlier files go by the names the question gives the report: they stand in its folder.
+  std::vector<std::string> earlier;
+  for (const std::string& path : earlier_projection_files(run)) earlier.emplace_back(short_name(path));
+  write_earlier_files_note(con, earlier);
   const std::string_view name = run.controls.prj_short_name.trimmed();
   con.a(prompt_prefix).a("WARNING: Output file ").a(name).a(" exists  Overwrite? (Y/n) ");
   std::string answer;
@@ -235,7 +250,6 @@ void read_control_v4(tavenp_run& run, free_form_reader& in) {
     fatal_stop("Input error, line 3 of control file - BIO file name (char).");
   }
   set_bio_file(run, bio, "");
-  confirm_overwrite(run, "");
 
   double cv = 0.0;
   if (!in.read(cv)) fatal_stop("Input error, line 4 of control file - CV of r (real).");
@@ -266,6 +280,9 @@ void read_control_v4(tavenp_run& run, free_form_reader& in) {
   c.run_graph = switches[0] >= 1 ? 1 : 0;
   c.write_prb = switches[1] >= 1 ? 1 : 0;
   c.write_rdat = switches[2] >= 1 ? 1 : 0;
+  // Asked once the switches are known, so that the question names the earlier trajectory and R
+  // data files that replacing the report removes.
+  confirm_overwrite(run, "");
 
   if (!in.read(c.seed)) fatal_stop("Input error, line 8 of control file - random-number seed (int).");
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/free_form_reader.hpp"
 #include "project/tavenp_run.hpp"
@@ -24,8 +25,8 @@ void derive_file_names(tavenp_run& run);
 void read_control_file(tavenp_run& run);
 
 // Reads lines 2 to the "%" line of the tagged layout from `in` (positioned after line 1): checks
-// that the BIO file exists and asks before an existing report is replaced (an answer starting
-// with "N" or "n" stops the run). Invalid target types are reported, with the line of the file
+// that the BIO file exists and, once line 7 (the output switches) is read, asks before an
+// existing report is replaced (an answer starting with "N" or "n" stops the run). Invalid target types are reported, with the line of the file
 // that holds them, and the reading goes on; the projection stops on them later. A file that ends
 // before the "%" line stops the run with control_file_end_error.
 void read_control_v4(tavenp_run& run, free_form_reader& in);
@@ -58,8 +59,15 @@ void check_projected_value(double value, long line);
 // that does not exist stops the run with `message_prefix` + "FATAL: BIO file (name) not found.".
 void set_bio_file(tavenp_run& run, std::string_view bio, std::string_view message_prefix);
 
+// The earlier files that a run removes when it opens its report: the trajectory file (with
+// write_prb) and the R data file (with write_rdat) of its names that stand as plain files now
+// (existing_earlier_files). Needs the output switches.
+std::vector<std::string> earlier_projection_files(const tavenp_run& run);
+
 // When the report exists: the question before it is replaced, written after an empty line as
-// `prompt_prefix` + "WARNING: Output file <name> exists  Overwrite? (Y/n) ": the first character
+// `prompt_prefix` + "WARNING: Output file <name> exists  Overwrite? (Y/n) ", after the note that
+// names the files of earlier_projection_files (write_earlier_files_note, by their names without
+// folders, as the report's is shown): the first character
 // of the answer, upper case, goes into overwrite_answer; anything but "N", end of input
 // included, goes on after an empty line. "N", and a read cancelled by closing the console's
 // window (taken as "N"), stop the run after an empty line with status 1 and "NOTE: File <name>

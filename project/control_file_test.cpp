@@ -227,6 +227,47 @@ TEST_F(control_fixture, InvalidTypesAreReportedWithTheirLineAndReadingGoesOn) {
 }
 
 // A line that cannot be read names its own line; a file that ends before the "%" line says so.
+// The question before an existing report is replaced, asked once line 7 is read, names first the
+// earlier trajectory and R data files that the run removes when it opens its report: those its
+// switches ask for that stand as plain files. "n" keeps them.
+TEST(ControlFileQuestion, NamesTheEarlierFilesThatReplacingTheReportRemoves) {
+  struct row {
+    const char* switches;
+    std::vector<std::string> present;
+    std::vector<std::string> named;
+  };
+  const row rows[] = {
+      {"0 1 1", {"run.prb", "run.rdat"}, {"run.prb", "run.rdat"}},
+      {"1 0 1", {"run.prb", "run.rdat"}, {"run.rdat"}},
+      {"0 1 0", {"run.rdat"}, {}},
+      {"0 1 1", {}, {}},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(std::string(c.switches) + ", " + std::to_string(c.present.size()) + " earlier files");
+    temp_dir dir;
+    std::ofstream(dir.file("run.ctl")) << head << "0\nBC 0\n0\n" << c.switches << "\n1\n%\n";
+    std::ofstream(dir.file("stock.bio")) << "a BIO file\n";
+    std::ofstream(dir.file("run.prj")) << "an old report\n";
+    for (const std::string& name : c.present) std::ofstream(dir.file(name)) << "earlier\n";
+    memory_console con({" n"});
+    auto run = make_run(con, {dir.file("run.ctl")});
+    EXPECT_EQ(stop_message([&] { read_control_file(*run); }),
+              "NOTE: File run.prj was kept as it was; nothing was run.");
+    std::string note;
+    if (!c.named.empty()) {
+      note = "NOTE:  Replacing the report also removes these files of an earlier run:\n";
+      for (const std::string& name : c.named) note += "       " + name + "\n";
+    }
+    EXPECT_EQ(con.output(), "NOTE: Reading control file (run.ctl)....\nNOTE: Control file is TAVENP v.4 format.\n\n" +
+                                note + "WARNING: Output file run.prj exists  Overwrite? (Y/n) \n\n");
+    std::vector<std::string> named;
+    for (const std::string& path : earlier_projection_files(*run))
+      named.push_back(std::filesystem::path(path).filename());
+    EXPECT_EQ(named, c.named);
+    for (const std::string& name : c.present) EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+  }
+}
+
 TEST_F(control_fixture, UnreadableLinesAndAMissingEnd) {
   const std::string settings = head + "0\nBC 0\n0\n0 0 0\n1\n";
   EXPECT_EQ(stop_message([&] { read(settings + "x3 1 FMSY\n# next\nmuch YABS\n%\n"); }),

@@ -90,18 +90,18 @@ void read_control_v3(tavenp_run& run, free_form_reader& in) {
   if (!in.read(read_item::text(bio, path_length + 1))) fatal_stop("Input error, line 2 of control file - BIO file name.");
   read_unused_line(run, in);
 
+  // What this layout cannot say; the question below names the earlier trajectory file.
+  c.run_graph = 0;
+  c.write_prb = 1;
+  c.write_rdat = 0;
+  c.yrel_used = 0;
+
   set_bio_file(run, bio, " ");
   confirm_overwrite(run, " \a");
 
   read_interval_line(run, in);
   if (!in.read(c.drop_years)) fatal_stop("Input error, line 5 of control file - years to cut from plots.");
   read_projected_years(c, in);
-
-  // What this layout cannot say.
-  c.run_graph = 0;
-  c.write_prb = 1;
-  c.write_rdat = 0;
-  c.yrel_used = 0;
 }
 
 }  // namespace taven

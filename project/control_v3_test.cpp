@@ -180,6 +180,14 @@ TEST_F(older_layout, OverwriteQuestion) {
   auto accepted = start(ctl);  // end of input: the default answer
   read_control_file(*accepted);
   EXPECT_EQ(con->output(), reading + question + "\n\n");
+
+  // This layout always writes the trajectory file: an earlier one is named before the question.
+  std::ofstream(dir.file("run.prb")) << "an earlier trajectory file\n";
+  auto named = start(ctl, {"n"});
+  EXPECT_EQ(stop_message([&] { read_control_file(*named); }),
+            "NOTE: File run.prj was kept as it was; nothing was run.");
+  EXPECT_EQ(con->output(), reading + "\nNOTE:  Replacing the report also removes these files of an earlier run:\n" +
+                               "       run.prb\n \aWARNING: Output file run.prj exists  Overwrite? (Y/n) \n\n");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/earlier_files.hpp"
 #include "common/line_builder.hpp"
 #include "common/run_clock.hpp"
 #include "common/stop.hpp"
 #include "common/text_file.hpp"
+#include "project/control_file.hpp"
 
 namespace taven {
 
@@ -125,10 +127,10 @@ void write_projection_report(tavenp_run& run) {
   const int ndata = tables.ndata;
   text_file& out = run.report;
   out.open(run.controls.prj_file_name.str());
-  // The trajectory and R data files of an earlier run of this control file go, so that a run
-  // stopped before it writes its own leaves none of them beside its report.
-  if (run.controls.write_prb == 1) remove_earlier_file(run.controls.prb_file_name.str());
-  if (run.controls.write_rdat == 1) remove_earlier_file(run.controls.rdat_file_name.str());
+  // The trajectory and R data files of an earlier run of this control file go (those the
+  // question named), so that a run stopped before it writes its own leaves none of them beside
+  // its report.
+  remove_earlier_files(earlier_projection_files(run));
   run.run_date_text = date_text(run_date_time());
 
   write_page_header(run, 1);

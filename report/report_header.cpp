@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "common/earlier_files.hpp"
 #include "common/run_clock.hpp"
 #include "common/stop.hpp"
 #include "common/string_helpers.hpp"
@@ -23,11 +25,14 @@ constexpr std::string_view printer_setup =
     "\x1b&l8D";
 static_assert(printer_setup.size() == 32);
 
-// Asks whether an existing report may be replaced. Returns only when it may; a refusal stops the
+// Asks whether an existing report may be replaced, after naming the earlier files that the
+// opening of the new report removes (`earlier`). Returns only when it may; a refusal stops the
 // program with status 1 before anything is written.
-void confirm_overwrite(taven_run& run, std::string_view name) {
+void confirm_overwrite(taven_run& run, std::string_view name, const std::vector<std::string>& earlier) {
   console& con = run.con;
+  con.begin_question();
   con.end_line();
+  write_earlier_files_note(con, earlier);
   con.a("WARNING: Overwrite file ").a(name).a("? [default=yes] ---> ");
   std::string answer;
   con.read_line(answer);  // end of input gives the empty answer, which takes the default
@@ -37,26 +42,6 @@ void confirm_overwrite(taven_run& run, std::string_view name) {
   if (first == '\0') first = 'Y';
   // A refused overwrite ends the run without a result: a failure, so status 1, and said so.
   if (first != 'Y') stop_file_kept(name);
-}
-
-// A run that replaces its report removes the earlier files of the names it will write itself
-// (for a bootstrap its BIO, detail and R data files; for a fit its R data, table, shape-search and
-// grid files), so that a file of an earlier run (a BIO file that tavenp would project, say) never
-// stands beside the new report as if it were this run's, whatever stops this run before it writes
-// its own.
-void remove_earlier_companions(const taven_run& run) {
-  const run_settings& s = run.settings;
-  const file_names& files = run.files;
-  const auto remove = [](const fixed_text<512>& name) { remove_earlier_file(std::string(name.trimmed())); };
-  if (s.runtype == "BOT") {
-    remove(files.bio_name);
-    remove(files.det_name);
-  } else {
-    if (s.prn_enabled != 0) remove(files.prn_name);
-    if (s.MODELTYPE == "GENGRID") remove(files.gen_name);
-    if (s.MODELTYPE == "LOGGRID") remove(files.grd_name);
-  }
-  if (s.rdat_enabled != 0) remove(files.rdat_name);
 }
 
 // The input-file field of the control-parameter heading: "Input file: " and the name, or "..."
@@ -99,6 +84,23 @@ std::string operation_line(const run_settings& s) {
 
 }  // namespace
 
+std::vector<std::string> earlier_companions(const taven_run& run) {
+  const run_settings& s = run.settings;
+  const file_names& files = run.files;
+  std::vector<std::string> names;
+  const auto add = [&](const fixed_text<512>& name) { names.emplace_back(name.trimmed()); };
+  if (s.runtype == "BOT") {
+    add(files.bio_name);
+    add(files.det_name);
+  } else {
+    if (s.prn_enabled != 0) add(files.prn_name);
+    if (s.MODELTYPE == "GENGRID") add(files.gen_name);
+    if (s.MODELTYPE == "LOGGRID") add(files.grd_name);
+  }
+  if (s.rdat_enabled != 0) add(files.rdat_name);
+  return existing_earlier_files(names);
+}
+
 const char* objective_text(const fixed_text<6>& SSETYPE) {
   const std::string_view key = SSETYPE.view().substr(0, 3);
   if (key == "SSE") return "          Least squares";
@@ -133,12 +135,15 @@ void write_report_header(taven_run& run, float version) {
 
   if (s.verbosity > 0 && s.overwrite_prompt != 0) {
     std::error_code ec;
-    if (std::filesystem::exists(name, ec)) confirm_overwrite(run, name);
+    if (std::filesystem::exists(name, ec)) confirm_overwrite(run, name, earlier_companions(run));
   }
 
   text_file& out = run.report.fit_report;
   out.open(name);
-  remove_earlier_companions(run);
+  // The files of an earlier run that this run writes itself go with the report they belonged
+  // to, so that none stands beside the new report as if it were this run's, whatever stops this
+  // run before it writes its own.
+  remove_earlier_files(earlier_companions(run));
 
   // Title line; the printer set-up, when asked for, stands before the title on the same line and
   // "Page 1" still goes to column 114 of the whole line.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "common/stop.hpp"
 #include "report/report_test_support.hpp"
 
@@ -176,6 +182,83 @@ TEST_F(ReportHeader, OverwritePromptAnswers) {
     EXPECT_EQ(f.con.output().substr(0, 1 + 24 + name.size() + 21),
               "\nWARNING: Overwrite file " + name + "? [default=yes] ---> ")
         << label;
+  }
+}
+
+// Before the answer is read, the question names the earlier files of the run's names that the
+// opening of the new report removes: only those the run writes itself and that stand as plain
+// files. "n" keeps every one; "y" removes exactly the files named.
+TEST_F(ReportHeader, OverwriteQuestionNamesTheEarlierFilesItRemoves) {
+  struct row {
+    const char* what;
+    const char* runtype;
+    const char* model;
+    int prn, rdat;
+    std::vector<std::string> present;  // earlier files; a name ending in "/" is a folder
+    std::vector<std::string> named;
+  };
+  const row rows[] = {
+      {"bootstrap with its R data file", "BOT", "LOGISTIC", 1, 1,
+       {"test.bio", "test.det", "test.rdatb", "test.prn"}, {"test.bio", "test.det", "test.rdatb"}},
+      {"bootstrap without R data file, no detail file", "BOT", "LOGISTIC", 0, 0,
+       {"test.bio", "test.rdatb"}, {"test.bio"}},
+      {"bootstrap beside a folder of a companion's name", "BOT", "LOGISTIC", 1, 1,
+       {"test.det/", "test.rdatb"}, {"test.rdatb"}},
+      {"grid fit with table and R data file", "FIT", "LOGGRID", 1, 1,
+       {"test.prn", "test.grd", "test.gen", "test.rdat", "test.bio"}, {"test.prn", "test.grd", "test.rdat"}},
+      {"shape-grid fit without table file", "FIT", "GENGRID", 0, 0,
+       {"test.prn", "test.gen", "test.rdat"}, {"test.gen"}},
+      {"nothing of the run's", "IRF", "LOGISTIC", 1, 1, {"test.bio", "test.det"}, {}},
+  };
+  for (const row& c : rows) {
+    for (const char* answer : {"n", "y"}) {
+      SCOPED_TRACE(std::string(c.what) + ", answer " + answer);
+      temp_dir here;
+      fixture f({answer});
+      test_fixtures::set_model(*f.run, c.model, "YLD", "SSE", c.runtype);
+      file_names& files = f.run->files;
+      const bool bootstrap = std::string(c.runtype) == "BOT";
+      files.input_name = here.file("test.inp");
+      files.fit_name = here.file("test.fit");
+      files.bot_name = here.file("test.bot");
+      files.bio_name = here.file("test.bio");
+      files.det_name = here.file("test.det");
+      files.prn_name = here.file("test.prn");
+      files.gen_name = here.file("test.gen");
+      files.grd_name = here.file("test.grd");
+      files.rdat_name = here.file(bootstrap ? "test.rdatb" : "test.rdat");
+      f.run->settings.prn_enabled = c.prn;
+      f.run->settings.rdat_enabled = c.rdat;
+      const std::string report = here.file(bootstrap ? "test.bot" : "test.fit");
+      std::ofstream(report) << "old report\n";
+      for (const std::string& name : c.present) {
+        if (name.back() == '/') {
+          std::filesystem::create_directory(here.file(name.substr(0, name.size() - 1)));
+        } else {
+          std::ofstream(here.file(name)) << "earlier\n";
+        }
+      }
+
+      std::string expected = "\n";
+      if (!c.named.empty()) {
+        expected += "NOTE:  Replacing the report also removes these files of an earlier run:\n";
+        for (const std::string& name : c.named) expected += "       " + here.file(name) + "\n";
+      }
+      expected += "WARNING: Overwrite file " + report + "? [default=yes] ---> ";
+      const bool kept = std::string(answer) == "n";
+      if (kept) {
+        EXPECT_THROW(write_report_header(*f.run, 5.57f), program_stop);
+      } else {
+        write_report_header(*f.run, 5.57f);
+        f.close_report();
+      }
+      EXPECT_EQ(f.con.output().substr(0, expected.size()), expected);
+      for (const std::string& name : c.present) {
+        const std::string path = here.file(name.back() == '/' ? name.substr(0, name.size() - 1) : name);
+        const bool named = std::find(c.named.begin(), c.named.end(), name) != c.named.end();
+        EXPECT_EQ(std::filesystem::exists(path), kept || !named) << name;
+      }
+    }
   }
 }
 

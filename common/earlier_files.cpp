@@ -1,0 +1,29 @@
+#include "common/earlier_files.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/text_file.hpp"
+
+namespace taven {
+
+std::vector<std::string> existing_earlier_files(const std::vector<std::string>& candidates) {
+  std::vector<std::string> found;
+  for (const std::string& path : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) found.push_back(path);
+  }
+  return found;
+}
+
+void remove_earlier_files(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) remove_earlier_file(path);
+}
+
+void write_earlier_files_note(console& con, const std::vector<std::string>& shown) {
+  if (shown.empty()) return;
+  con.a("NOTE:  Replacing the report also removes these files of an earlier run:").end_line();
+  for (const std::string& name : shown) con.x(7).a(name).end_line();
+}
+
+}  // namespace taven

@@ -1,0 +1,26 @@
+// The files of an earlier run that a new run removes when it opens its report (those of the
+// names it writes itself), and the note that names them before the question whether the report
+// may be replaced. One list serves both: each program builds it with one routine of its own, so
+// that the question names what the opening of the report then removes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/console.hpp"
+
+namespace taven {
+
+// The paths among `candidates` that stand now as plain files, in the order given: those that
+// remove_earlier_file removes (a link, a device or a folder is not one of them).
+std::vector<std::string> existing_earlier_files(const std::vector<std::string>& candidates);
+
+// Removes every file of `paths` with remove_earlier_file; a failure stops the program.
+void remove_earlier_files(const std::vector<std::string>& paths);
+
+// Writes, when `shown` is not empty, the line
+// "NOTE:  Replacing the report also removes these files of an earlier run:" and then each name
+// of `shown` on a line of its own after 7 blanks. Nothing when `shown` is empty.
+void write_earlier_files_note(console& con, const std::vector<std::string>& shown);
+
+}  // namespace taven
