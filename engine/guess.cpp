@@ -1,8 +1,10 @@
 #include "engine/guess.hpp"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
+#include "common/line_builder.hpp"
 #include "common/random.hpp"
 #include "common/stop.hpp"
 #include "common/vector_angle.hpp"
@@ -56,6 +58,44 @@ void q_line(taven_run& run, std::string_view label, const double* values) {
     if (i % 10 == 0 && i < run.data.nseries) con.end_line();
   }
   con.end_line();
+}
+
+// One side of a check that an MSY value lies below its K value: what it is ("Minimum for K"), its
+// value and, when the input file did not give it, how the program derived it (empty when the
+// input file gave it).
+struct compared_value {
+  std::string_view what;
+  double value;
+  std::string derived;
+};
+
+// How a guess or bound that the input left to the program was derived: `formula`, and why it was
+// (the automatic adjustment asked for at the question on the guess for K, or a 0 on line `line`).
+std::string derivation(std::string_view formula, bool adjusted, int line) {
+  std::string text = "derived as ";
+  text += formula;
+  if (adjusted) return text + " by the automatic adjustment (answer \"A\" to the question on the guess for K)";
+  return text + ", line " + std::to_string(line) + " of the input file giving 0";
+}
+
+// Stops the run because the MSY value `msy` is not below the K value `k`. When the input file gave
+// both, the message says so in one line ("FATAL: In input file, minimum for MSY must be smaller
+// than minimum for K."); when the program derived one or both, it says how, with each value.
+[[noreturn]] void msy_not_below_k(std::string_view which, const compared_value& msy, const compared_value& k) {
+  if (msy.derived.empty() && k.derived.empty()) {
+    fatal_stop("FATAL: In input file, " + std::string(which) + " for MSY must be smaller than " + std::string(which) +
+               " for K.");
+  }
+  line_builder text;
+  text.a("FATAL: ").a(msy.what).a(" must be smaller than ").a(which).a(" for K.").end_line();
+  for (const compared_value* side : {&msy, &k}) {
+    text.x(7).a(side->what).a(" is").es(side->value, 10, 3).a(", ");
+    text.a(side->derived.empty() ? std::string_view("from the input file") : std::string_view(side->derived)).a(".");
+    text.end_line();
+  }
+  std::string message = text.str();
+  message.pop_back();  // the last line's end: a stop's lines are separated, not ended
+  fatal_stop(message);
 }
 
 }  // namespace
@@ -191,11 +231,17 @@ void GUESS(taven_run& run) {
     bounds.qgues2[i] = (0.5 + random_uniform(run.rng)) * bounds.qgues2[i];
   }
 
-  // 11. Default bounds from the completed guesses.
-  if (bounds.msy_min <= eps) bounds.msy_min = bounds.msy_guess / 80.0;
-  if (bounds.msy_max <= eps) bounds.msy_max = 100.0 * bounds.msy_guess;
-  if (bounds.k_min <= eps) bounds.k_min = bounds.k_guess / 100.0;
-  if (bounds.k_max <= eps) bounds.k_max = 400.0 * bounds.k_guess;
+  // 11. Default bounds from the completed guesses. What was derived here or above is kept for the
+  //     messages of the checks below; the answer "A" at the question on the guess for K set the K
+  //     guess and bounds to 0, to be derived so.
+  const bool msy_min_derived = bounds.msy_min <= eps;
+  const bool msy_max_derived = bounds.msy_max <= eps;
+  const bool k_min_derived = bounds.k_min <= eps;
+  const bool k_max_derived = bounds.k_max <= eps;
+  if (msy_min_derived) bounds.msy_min = bounds.msy_guess / 80.0;
+  if (msy_max_derived) bounds.msy_max = 100.0 * bounds.msy_guess;
+  if (k_min_derived) bounds.k_min = bounds.k_guess / 100.0;
+  if (k_max_derived) bounds.k_max = 400.0 * bounds.k_guess;
 
   // 12. Checks.
   if (bounds.k_guess <= bounds.k_min || bounds.k_guess >= bounds.k_max) {
@@ -204,9 +250,27 @@ void GUESS(taven_run& run) {
   if (bounds.msy_guess <= bounds.msy_min || bounds.msy_guess >= bounds.msy_max) {
     fatal_stop("FATAL: MSY bounds do not include starting guess.");
   }
-  if (bounds.msy_guess >= bounds.k_guess) fatal_stop("FATAL: In input file, guess for MSY must be smaller than guess for K.");
-  if (bounds.msy_min >= bounds.k_min) fatal_stop("FATAL: In input file, minimum for MSY must be smaller than minimum for K.");
-  if (bounds.msy_max >= bounds.k_max) fatal_stop("FATAL: In input file, maximum for MSY must be smaller than maximum for K.");
+  const bool adjusted = run.k_guess_answer == 'A';
+  const auto given = [](bool derived, std::string_view formula, bool by_adjustment, int line) {
+    return derived ? derivation(formula, by_adjustment, line) : std::string();
+  };
+  if (bounds.msy_guess >= bounds.k_guess) {
+    msy_not_below_k("guess",
+                    {"Guess for MSY", bounds.msy_guess,
+                     given(bounds.guess_given[2] == 0, "0.85 times the average catch", false, 15)},
+                    {"Guess for K", bounds.k_guess,
+                     given(bounds.guess_given[3] == 0, "5.1 times the average catch", adjusted, 16)});
+  }
+  if (bounds.msy_min >= bounds.k_min) {
+    msy_not_below_k("minimum",
+                    {"Minimum for MSY", bounds.msy_min, given(msy_min_derived, "the guess for MSY / 80", false, 19)},
+                    {"Minimum for K", bounds.k_min, given(k_min_derived, "the guess for K / 100", adjusted, 20)});
+  }
+  if (bounds.msy_max >= bounds.k_max) {
+    msy_not_below_k("maximum",
+                    {"Maximum for MSY", bounds.msy_max, given(msy_max_derived, "100 times the guess for MSY", false, 19)},
+                    {"Maximum for K", bounds.k_max, given(k_max_derived, "400 times the guess for K", adjusted, 20)});
+  }
 
   // 13. Second guesses into their bounds.
   if (bounds.msy_guess2 < bounds.msy_min) bounds.msy_guess2 = bounds.msy_min + 0.2 * (bounds.msy_max - bounds.msy_min);

@@ -173,6 +173,53 @@ TEST_F(Guess, ChecksStopTheRun) {
   }
 }
 
+// A check between an MSY and a K value that the program derived (after the answer "A" at the
+// question on the guess for K, or from a 0 in the input file) says how each value came about,
+// with its value; the average catch is 200, so the program's K guess is 5.1 x 200 = 1020.
+TEST_F(Guess, ChecksOfDerivedValuesSayHowTheyWereDerived) {
+  const std::string adjusted = " by the automatic adjustment (answer \"A\" to the question on the guess for K).";
+  struct row {
+    char answer;
+    double msy, k, msy_min, msy_max, k_min, k_max;
+    const char* message;
+  };
+  const row rows[] = {
+      {'A', 150, 0, 50, 1000, 0, 0,
+       "FATAL: Minimum for MSY must be smaller than minimum for K.\n"
+       "       Minimum for MSY is 5.000E+01, from the input file.\n"
+       "       Minimum for K is 1.020E+01, derived as the guess for K / 100"},
+      {' ', 150, 0, 50, 1000, 0, 1e6,
+       "FATAL: Minimum for MSY must be smaller than minimum for K.\n"
+       "       Minimum for MSY is 5.000E+01, from the input file.\n"
+       "       Minimum for K is 1.020E+01, derived as the guess for K / 100, line 20 of the input file giving 0."},
+      {' ', 150, 2000, 0, 1000, 1, 1e6,
+       "FATAL: Minimum for MSY must be smaller than minimum for K.\n"
+       "       Minimum for MSY is 1.875E+00, derived as the guess for MSY / 80, line 19 of the input file giving 0.\n"
+       "       Minimum for K is 1.000E+00, from the input file."},
+      {'A', 150, 0, 5, 5e5, 0, 0,
+       "FATAL: Maximum for MSY must be smaller than maximum for K.\n"
+       "       Maximum for MSY is 5.000E+05, from the input file.\n"
+       "       Maximum for K is 4.080E+05, derived as 400 times the guess for K"},
+      {'A', 2000, 0, 1, 1e4, 0, 0,
+       "FATAL: Guess for MSY must be smaller than guess for K.\n"
+       "       Guess for MSY is 2.000E+03, from the input file.\n"
+       "       Guess for K is 1.020E+03, derived as 5.1 times the average catch"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    run.k_guess_answer = r.answer;
+    g.msy = r.msy;
+    g.k = r.k;
+    g.msy_min = r.msy_min;
+    g.msy_max = r.msy_max;
+    g.k_min = r.k_min;
+    g.k_max = r.k_max;
+    prepare();
+    const std::string expected = std::string(r.message) + (r.answer == 'A' ? adjusted : "");
+    EXPECT_EQ(stop_message(), expected);
+  }
+}
+
 TEST_F(Guess, NoPositiveCatchStops) {
   run.data = series_data();
   test_fixtures::set_years(run, 2000, 2);

@@ -315,6 +315,7 @@ void check_k_guess(taven_run& run) {
   param_bounds& b = run.bounds;
   if (!(b.k_guess < 10.0 && std::abs(b.k_guess) > zero_threshold)) return;
   console& con = run.con;
+  con.begin_question();
   con.end_line();
   con.a("WARNING: TAVEN input file format has changed.  A guess for K,").end_line();
   con.a(" not a guess for r, is required.  (This warning appears when").end_line();
@@ -326,17 +327,18 @@ void check_k_guess(taven_run& run) {
     con.a("FATAL: No answer to the question on the guess for K (end of console input).").end_line();
     stop_after_message();
   }
-  const char c = answer.empty() ? ' ' : answer[0];
-  if (c == 'A' || c == 'a') {
+  // The answer's line end ended the prompt's line on a terminal, but not in the console text when
+  // the answer comes from a file or a pipe: end it before whatever comes next.
+  con.end_line();
+  // Blanks typed before the answer are not the answer.
+  const char c = answer_letter(answer);
+  if (c == 'A') {
     run.k_guess_answer = 'A';
     b.k_guess = 0.0;
-  } else if (c == 'G' || c == 'g') {
-    run.k_guess_answer = c;
+  } else if (c == 'G') {
+    run.k_guess_answer = 'G';
   } else {
-    // Any other answer stops the run. The answer's line end ended the prompt's line on a
-    // terminal, but not in the console text when the answer comes from a file or a pipe: end it,
-    // then say why the run ends.
-    con.end_line();
+    // Any other answer stops the run, and says why.
     con.a("FATAL: Run stopped at the user's answer to the question on the guess for K.").end_line();
     stop_after_message();
   }

@@ -20,9 +20,10 @@ void read_series_input(taven_run& run, free_form_reader& in);
 
 // The question asked when the K guess is below 10 and not 0 (a guess of r in an older input
 // layout): "A" sets the K guess to 0 so the program makes its own (and, once line 20 is read, the
-// K bounds to 0), "G" keeps it; any other answer stops the run (status 1), and so does the end of
-// the console input, each with its message on a line of its own. The answer is kept in
-// run.k_guess_answer.
+// K bounds to 0), "G" keeps it, either in any case and after leading blanks (answer_letter); any
+// other answer stops the run (status 1), and so does the end of the console input, each with its
+// message on a line of its own. The prompt's line is ended after the answer, so the next message
+// starts a line. The answer's letter ('A' or 'G') is kept in run.k_guess_answer.
 void check_k_guess(taven_run& run);
 
 }  // namespace taven

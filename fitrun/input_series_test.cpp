@@ -234,15 +234,19 @@ TEST(InputSeries, SmallKGuessQuestion) {
     const char* after;  // console text after the prompt
   };
   const Case cases[] = {
-      {"5", {"a"}, true, -1, 0.0, 0.0, 0.0, 'A', ""},
-      {"5", {"A please"}, true, -1, 0.0, 0.0, 0.0, 'A', ""},
-      {"5", {"g"}, true, -1, 5.0, 1.0e7, 5.0e9, 'g', ""},
-      {"-3", {"G"}, true, -1, -3.0, 1.0e7, 5.0e9, 'G', ""},
+      // An answer that goes on ends the prompt's line before anything else is written.
+      {"5", {"a"}, true, -1, 0.0, 0.0, 0.0, 'A', "\n"},
+      {"5", {"A please"}, true, -1, 0.0, 0.0, 0.0, 'A', "\n"},
+      {"5", {"g"}, true, -1, 5.0, 1.0e7, 5.0e9, 'G', "\n"},
+      {"-3", {"G"}, true, -1, -3.0, 1.0e7, 5.0e9, 'G', "\n"},
+      // Blanks typed before the answer are not the answer.
+      {"5", {" g"}, true, -1, 5.0, 1.0e7, 5.0e9, 'G', "\n"},
+      {"5", {" \tA"}, true, -1, 0.0, 0.0, 0.0, 'A', "\n"},
       {"5", {"q"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
       {"5", {"Q"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
       {"5", {"x"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
       {"5", {""}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
-      {"5", {" g"}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
+      {"5", {"   "}, true, 1, 5.0, 0.0, 0.0, ' ', stopped},
       {"5", {}, true, 1, 5.0, 0.0, 0.0, ' ',
        "\nFATAL: No answer to the question on the guess for K (end of console input).\n"},
       {"0", {}, false, -1, 0.0, 1.0e7, 5.0e9, ' ', ""},
@@ -269,7 +273,7 @@ TEST(InputSeries, KGuessAnswerOutlivesAReading) {
   reading r({"a", "g"});
   ASSERT_EQ(r.read(input_text("base.inp", {{16, "5"}})), -1);
   ASSERT_EQ(r.read(input_text("base.inp", {{16, "5"}})), -1);
-  EXPECT_EQ(r.run->k_guess_answer, 'g');
+  EXPECT_EQ(r.run->k_guess_answer, 'G');
   EXPECT_EQ(r.run->bounds.k_guess, 5.0);
   reading kept({"a"});
   ASSERT_EQ(kept.read(input_text("base.inp", {{16, "5"}})), -1);
