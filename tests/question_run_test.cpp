@@ -1,0 +1,239 @@
+// End-to-end tests of the questions as a user meets them: at a terminal (a pseudo-terminal that
+// the test holds, answering only once it has seen what the program asks), with standard output
+// or standard error sent to a file, and with answers from a file. The question before a report is
+// replaced names the earlier files that replacing it removes; a question whose standard output
+// goes to a file is shown on standard error too; the question on a small K guess reads its answer
+// after blanks and says where a bound that fails its check came from.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/run_support.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace run_support;
+
+const std::string shipped_bootstrap = std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake-bootstrap.inp";
+const std::string shipped_fit = std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake.inp";
+
+// Where a program under the terminal writes: its standard output and standard error each go to
+// the terminal, or to the file `log` of the run directory (both to one open file: `> log 2>&1`).
+enum class outputs { terminal, stdout_to_log, both_to_log };
+
+class QuestionRun : public program_test {
+ protected:
+  QuestionRun() : program_test((fs::temp_directory_path() / "question_run_XXXXXX").string()) {}
+
+  // A program running with its standard input on a pseudo-terminal whose other end the test holds.
+  struct terminal {
+    pid_t pid = -1;
+    int master = -1;
+    std::string shown;  // what the program has written to the terminal so far, without '\r'
+  };
+
+  // Starts taven with `args` in the run directory under a new pseudo-terminal.
+  terminal start(const std::vector<std::string>& args, outputs where) {
+    std::vector<std::string> words = {TAVEN_EXE};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"SOURCE_DATE_EPOCH=0"};
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string log = dir_ + "/log";
+
+    terminal t;
+    t.pid = forkpty(&t.master, nullptr, nullptr, nullptr);
+    if (t.pid == 0) {
+      // The child: only calls that are safe after a fork, then the program.
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      if (where != outputs::terminal) {
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+        if (where == outputs::both_to_log && dup2(fd, STDERR_FILENO) < 0) _exit(127);
+        close(fd);
+      }
+      for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+      execve(TAVEN_EXE, argv.data(), envp.data());
+      _exit(127);
+    }
+    EXPECT_GT(t.pid, 0) << std::strerror(errno);
+    return t;
+  }
+
+  // Reads what the program writes to the terminal until `ready` holds (true) or a minute has
+  // passed or the terminal has closed (false).
+  static bool read_until(terminal& t, const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd in{t.master, POLLIN, 0};
+      if (poll(&in, 1, 20) < 0 && errno != EINTR) return false;
+      if ((in.revents & (POLLIN | POLLHUP)) == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(t.master, buffer, sizeof buffer);
+      if (n <= 0) return ready();  // EIO: the program has closed the terminal
+      for (ssize_t i = 0; i < n; ++i)
+        if (buffer[i] != '\r') t.shown += buffer[i];
+    }
+    return true;
+  }
+
+  // Types `answer` at the terminal, reads what follows until the program ends, and returns its
+  // exit status (the program is killed after a minute).
+  static int answer_and_finish(terminal& t, const std::string& answer) {
+    EXPECT_EQ(::write(t.master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    int raw = 0;
+    const bool ended = read_until(t, [&] { return waitpid(t.pid, &raw, WNOHANG) == t.pid; });
+    if (!ended) {
+      kill(t.pid, SIGKILL);
+      waitpid(t.pid, &raw, 0);
+      ADD_FAILURE() << "the program did not end within a minute of its answer";
+    }
+    close(t.master);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+};
+
+// A rerun of the shipped bootstrap (R data file on) with the files of its earlier run present: the
+// question names the report, the BIO, detail and R data files before the answer is read, and "n"
+// keeps every one of them as it was.
+TEST_F(QuestionRun, ReplaceQuestionNamesEveryEarlierFileBeforeTheAnswer) {
+  write("hake.inp", edited_file(shipped_bootstrap, {{4, "101"}}));
+  const std::vector<std::string> earlier = {"hake.bot", "hake.bio", "hake.det", "hake.rdatb"};
+  for (const std::string& name : earlier) write(name, "the earlier run's " + name + "\n");
+
+  terminal t = start({"hake.inp"}, outputs::terminal);
+  ASSERT_GT(t.pid, 0);
+  const std::string prompt = "? [default=yes] ---> ";
+  const bool asked = read_until(t, [&] { return t.shown.ends_with(prompt); });
+  const std::string question = t.shown;
+  const int status = answer_and_finish(t, "n\n");
+  ASSERT_TRUE(asked) << question;
+  // The bootstrap's notes on its trials, then the question.
+  EXPECT_TRUE(question.ends_with("\n\nNOTE:  Replacing the report also removes these files of an earlier run:\n"
+                                 "       " + dir_ + "/hake.bio\n"
+                                 "       " + dir_ + "/hake.det\n"
+                                 "       " + dir_ + "/hake.rdatb\n"
+                                 "WARNING: Overwrite file " + dir_ + "/hake.bot" + prompt))
+      << question;
+  EXPECT_EQ(status, 1);
+  for (const std::string& name : earlier) EXPECT_EQ(read_file(dir_ + "/" + name), "the earlier run's " + name + "\n");
+}
+
+// `taven h.inp > log` at a terminal: the replace question stands on the screen (standard error)
+// as well as in the log before the answer is read, and " n" keeps the report. With standard error
+// in the same file (`> log 2>&1`) it stands in the log once and not on the screen.
+TEST_F(QuestionRun, QuestionIsShownWhenStandardOutputIsAFile) {
+  const std::string question = "\nWARNING: Overwrite file " + dir_ + "/h.fit? [default=yes] ---> ";
+  const std::string kept = "\n\nNOTE: File " + dir_ + "/h.fit was kept as it was; nothing was run.\n";
+  struct Case {
+    const char* what;
+    outputs where;
+    bool on_screen;
+  };
+  const Case cases[] = {
+      {"standard output to the log", outputs::stdout_to_log, true},
+      {"both outputs to the log", outputs::both_to_log, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("h.inp", edited_file(shipped_fit, {{4, "1"}}));
+    write("h.fit", "an earlier report\n");
+    terminal t = start({"h.inp"}, c.where);
+    ASSERT_GT(t.pid, 0);
+    // The log holds the question once it waits (it is written before the read begins).
+    const bool asked = read_until(t, [&] {
+      return c.on_screen ? t.shown.ends_with("---> ") : read_file(dir_ + "/log").ends_with("---> ");
+    });
+    const std::string screen = t.shown;
+    const int status = answer_and_finish(t, " n\n");
+    ASSERT_TRUE(asked) << read_file(dir_ + "/log");
+    EXPECT_EQ(screen, c.on_screen ? question : "");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(read_file(dir_ + "/log"), banner + question + kept);
+    EXPECT_EQ(read_file(dir_ + "/h.fit"), "an earlier report\n");
+  }
+}
+
+// The average of the positive yearly catches of a shipped input file (one "CC" series: year,
+// CPUE, catch on each line after line 24).
+double average_catch(const std::string& path) {
+  const std::vector<std::string> lines = split_lines(read_file(path));
+  const int years = std::stoi(fields_of(lines.at(21)).at(0));
+  double sum = 0.0;
+  int count = 0;
+  for (int y = 0; y < years; ++y) {
+    const double c = std::stod(fields_of(lines.at(24 + static_cast<std::size_t>(y))).at(2));
+    if (c > 0.0) {
+      sum += c;
+      ++count;
+    }
+  }
+  return sum / count;
+}
+
+// The question on a K guess below 10, on the shipped fit: " g" goes ahead as "G" does, the
+// prompt's line ended before what follows. "A" lets the program derive the K guess (5.1 times the
+// average catch) and its bounds; the minimum for K, a hundredth of that guess, then lies below the
+// input's minimum for MSY (50), and the message says that the minimum for K was derived, and its
+// value.
+TEST_F(QuestionRun, SmallKGuessOnTheShippedFit) {
+  const std::string question =
+      "\n"
+      "WARNING: TAVEN input file format has changed.  A guess for K,\n"
+      " not a guess for r, is required.  (This warning appears when\n"
+      " the guess for K appears too small.)\n"
+      "\n"
+      " Press \"G\" to go ahead, \"A\" to adjust guesses automatically, \"Q\" to quit ===>\n";
+  write("hake.inp", edited_file(shipped_fit, {{4, "1"}, {16, "3d0"}}));
+  write("answer", "G\n");
+  const result go = run({"hake.inp"}, dir_ + "/answer");
+  ASSERT_EQ(go.output.substr(0, banner.size() + question.size()), banner + question);
+  // The next message starts a line of its own: the caution on a K guess this far below the
+  // catches (the run then stops, the guess lying outside the input's K bounds).
+  EXPECT_EQ(go.output.substr(banner.size() + question.size(), 36), " CAUTION: Guess for K seems too low.");
+  for (const char* answer : {" g\n", "\tG\n"}) {
+    SCOPED_TRACE(answer);
+    write("answer", answer);
+    const result r = run({"hake.inp"}, dir_ + "/answer");
+    EXPECT_EQ(r.status, go.status);
+    EXPECT_EQ(r.output, go.output);
+  }
+
+  char k_min[32];
+  std::snprintf(k_min, sizeof k_min, "%.3E", 5.1 * average_catch(shipped_fit) / 100.0);
+  write("answer", "A\n");
+  const result adjusted = run({"hake.inp"}, dir_ + "/answer");
+  EXPECT_EQ(adjusted.status, 1);
+  EXPECT_EQ(adjusted.output,
+            banner + question +
+                "FATAL: Minimum for MSY must be smaller than minimum for K.\n"
+                "       Minimum for MSY is 5.000E+01, from the input file.\n"
+                "       Minimum for K is " + k_min + ", derived as the guess for K / 100 by the automatic adjustment "
+                "(answer \"A\" to the question on the guess for K).\n");
+}
+
+}  // namespace
