@@ -1,0 +1,55 @@
+#include "common/earlier_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/test_support.hpp"
+
+namespace taven {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::temp_dir;
+
+// Only plain files are earlier files: a missing name, a folder and a link (which the writer
+// writes through, and whose target may be anything) are neither named nor removed. The order of
+// the candidates is kept.
+TEST(EarlierFiles, OnlyPlainFilesAreNamedAndRemoved) {
+  temp_dir dir;
+  std::ofstream(dir.file("a.bio")) << "earlier\n";
+  std::ofstream(dir.file("a.det")) << "earlier\n";
+  std::ofstream(dir.file("target")) << "a file elsewhere\n";
+  fs::create_directory(dir.file("a.rdatb"));
+  fs::create_symlink(dir.file("target"), dir.file("a.prn"));
+  fs::create_symlink(dir.file("nowhere"), dir.file("a.gen"));
+  const std::vector<std::string> candidates = {dir.file("a.det"), dir.file("missing"), dir.file("a.rdatb"),
+                                               dir.file("a.prn"), dir.file("a.gen"),   dir.file("a.bio")};
+  const std::vector<std::string> found = existing_earlier_files(candidates);
+  EXPECT_EQ(found, (std::vector<std::string>{dir.file("a.det"), dir.file("a.bio")}));
+
+  remove_earlier_files(found);
+  EXPECT_FALSE(fs::exists(dir.file("a.det")));
+  EXPECT_FALSE(fs::exists(dir.file("a.bio")));
+  EXPECT_TRUE(fs::is_directory(dir.file("a.rdatb")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("a.prn")));
+  EXPECT_TRUE(fs::exists(dir.file("target")));
+}
+
+TEST(EarlierFiles, NoteNamesEachFileOnALineOfItsOwn) {
+  memory_console named;
+  write_earlier_files_note(named, {"run.prb", "/data/run.rdat"});
+  EXPECT_EQ(named.output(),
+            "NOTE:  Replacing the report also removes these files of an earlier run:\n"
+            "       run.prb\n"
+            "       /data/run.rdat\n");
+  memory_console none;
+  write_earlier_files_note(none, {});
+  EXPECT_EQ(none.output(), "");
+}
+
+}  // namespace
+}  // namespace taven
