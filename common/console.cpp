@@ -127,7 +127,8 @@ void stdio_console::write_text(std::string_view text, bool end) {
   if (echo_questions_ && asking() && !to_stderr_) {
     std::string shown(text);
     if (end) shown += '\n';
-    static_cast<void>(send(STDERR_FILENO, shown));
+    std::string_view rest = shown;
+    static_cast<void>(send(STDERR_FILENO, rest));
   }
   pending_ += text;
   if (end) {
