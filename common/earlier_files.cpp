@@ -11,7 +11,8 @@ std::vector<std::string> existing_earlier_files(const std::vector<std::string>& 
   std::vector<std::string> found;
   for (const std::string& path : candidates) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) found.push_back(path);
+    // status follows a link: a link to a plain file counts, a dangling one does not.
+    if (std::filesystem::is_regular_file(std::filesystem::status(path, ec))) found.push_back(path);
   }
   return found;
 }
@@ -22,7 +23,7 @@ void remove_earlier_files(const std::vector<std::string>& paths) {
 
 void write_earlier_files_note(console& con, const std::vector<std::string>& shown) {
   if (shown.empty()) return;
-  con.a("NOTE:  Replacing the report also removes these files of an earlier run:").end_line();
+  con.a("NOTE:  Replacing the report also replaces or removes these files of an earlier run:").end_line();
   for (const std::string& name : shown) con.x(7).a(name).end_line();
 }
 

@@ -11,15 +11,17 @@
 
 namespace taven {
 
-// The paths among `candidates` that stand now as plain files, in the order given: those that
-// remove_earlier_file removes (a link, a device or a folder is not one of them).
+// The paths among `candidates` that stand now as plain files or as links to plain files, in the
+// order given. remove_earlier_file removes the plain files; a link stays, and the run writes
+// through it, so its file is replaced all the same. A device, a folder or a dangling link is
+// neither.
 std::vector<std::string> existing_earlier_files(const std::vector<std::string>& candidates);
 
 // Removes every file of `paths` with remove_earlier_file; a failure stops the program.
 void remove_earlier_files(const std::vector<std::string>& paths);
 
 // Writes, when `shown` is not empty, the line
-// "NOTE:  Replacing the report also removes these files of an earlier run:" and then each name
+// "NOTE:  Replacing the report also replaces or removes these files of an earlier run:" and then each name
 // of `shown` on a line of its own after 7 blanks. Nothing when `shown` is empty.
 void write_earlier_files_note(console& con, const std::vector<std::string>& shown);
 

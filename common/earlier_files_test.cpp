@@ -15,10 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::temp_dir;
 
-// Only plain files are earlier files: a missing name, a folder and a link (which the writer
-// writes through, and whose target may be anything) are neither named nor removed. The order of
-// the candidates is kept.
-TEST(EarlierFiles, OnlyPlainFilesAreNamedAndRemoved) {
+// Plain files are named and removed. A link to a plain file is named, since the run writes
+// through it, but stays; a missing name, a folder and a dangling link are neither named nor
+// removed. The order of the candidates is kept.
+TEST(EarlierFiles, PlainFilesAndLinksToThemAreNamed) {
   temp_dir dir;
   std::ofstream(dir.file("a.bio")) << "earlier\n";
   std::ofstream(dir.file("a.det")) << "earlier\n";
@@ -29,7 +29,7 @@ TEST(EarlierFiles, OnlyPlainFilesAreNamedAndRemoved) {
   const std::vector<std::string> candidates = {dir.file("a.det"), dir.file("missing"), dir.file("a.rdatb"),
                                                dir.file("a.prn"), dir.file("a.gen"),   dir.file("a.bio")};
   const std::vector<std::string> found = existing_earlier_files(candidates);
-  EXPECT_EQ(found, (std::vector<std::string>{dir.file("a.det"), dir.file("a.bio")}));
+  EXPECT_EQ(found, (std::vector<std::string>{dir.file("a.det"), dir.file("a.prn"), dir.file("a.bio")}));
 
   remove_earlier_files(found);
   EXPECT_FALSE(fs::exists(dir.file("a.det")));
@@ -43,7 +43,7 @@ TEST(EarlierFiles, NoteNamesEachFileOnALineOfItsOwn) {
   memory_console named;
   write_earlier_files_note(named, {"run.prb", "/data/run.rdat"});
   EXPECT_EQ(named.output(),
-            "NOTE:  Replacing the report also removes these files of an earlier run:\n"
+            "NOTE:  Replacing the report also replaces or removes these files of an earlier run:\n"
             "       run.prb\n"
             "       /data/run.rdat\n");
   memory_console none;

@@ -255,7 +255,7 @@ TEST(ControlFileQuestion, NamesTheEarlierFilesThatReplacingTheReportRemoves) {
               "NOTE: File run.prj was kept as it was; nothing was run.");
     std::string note;
     if (!c.named.empty()) {
-      note = "NOTE:  Replacing the report also removes these files of an earlier run:\n";
+      note = "NOTE:  Replacing the report also replaces or removes these files of an earlier run:\n";
       for (const std::string& name : c.named) note += "       " + name + "\n";
     }
     EXPECT_EQ(con.output(), "NOTE: Reading control file (run.ctl)....\nNOTE: Control file is TAVENP v.4 format.\n\n" +

@@ -186,7 +186,7 @@ TEST_F(older_layout, OverwriteQuestion) {
   auto named = start(ctl, {"n"});
   EXPECT_EQ(stop_message([&] { read_control_file(*named); }),
             "NOTE: File run.prj was kept as it was; nothing was run.");
-  EXPECT_EQ(con->output(), reading + "\nNOTE:  Replacing the report also removes these files of an earlier run:\n" +
+  EXPECT_EQ(con->output(), reading + "\nNOTE:  Replacing the report also replaces or removes these files of an earlier run:\n" +
                                "       run.prb\n \aWARNING: Output file run.prj exists  Overwrite? (Y/n) \n\n");
 }
 

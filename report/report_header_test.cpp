@@ -241,7 +241,7 @@ TEST_F(ReportHeader, OverwriteQuestionNamesTheEarlierFilesItRemoves) {
 
       std::string expected = "\n";
       if (!c.named.empty()) {
-        expected += "NOTE:  Replacing the report also removes these files of an earlier run:\n";
+        expected += "NOTE:  Replacing the report also replaces or removes these files of an earlier run:\n";
         for (const std::string& name : c.named) expected += "       " + here.file(name) + "\n";
       }
       expected += "WARNING: Overwrite file " + report + "? [default=yes] ---> ";

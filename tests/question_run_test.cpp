@@ -133,7 +133,7 @@ TEST_F(QuestionRun, ReplaceQuestionNamesEveryEarlierFileBeforeTheAnswer) {
   const int status = answer_and_finish(t, "n\n");
   ASSERT_TRUE(asked) << question;
   // The bootstrap's notes on its trials, then the question.
-  EXPECT_TRUE(question.ends_with("\n\nNOTE:  Replacing the report also removes these files of an earlier run:\n"
+  EXPECT_TRUE(question.ends_with("\n\nNOTE:  Replacing the report also replaces or removes these files of an earlier run:\n"
                                  "       " + dir_ + "/hake.bio\n"
                                  "       " + dir_ + "/hake.det\n"
                                  "       " + dir_ + "/hake.rdatb\n"
