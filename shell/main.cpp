@@ -9,11 +9,13 @@
 
 #include "common/interrupt.hpp"
 #include "common/stop.hpp"
+#include "project/graphing_program.hpp"
 #include "project/projection_main.hpp"
 #include "shell/console_host.hpp"
 #include "shell/console_window.hpp"
 
 int main(int argc, char** argv) {
+  taven::note_start_signal_settings();
   taven::install_interrupt_handlers();
   // QApplication takes its own options (-platform and the like) out of the arguments.
   QApplication app(argc, argv);
