@@ -17,6 +17,7 @@ std::atomic<bool> stop_begun{false};
 std::atomic<int> delivered{0};
 std::atomic<bool> file_changed{false};
 void (*before_wait_hook)() = nullptr;
+std::atomic<const char*> program_request_message{""};
 }  // namespace interrupt_detail
 
 namespace {
@@ -121,6 +122,8 @@ std::string lost_console_message() { return standard_output_failure_message(EPIP
   const int request = requested.load(std::memory_order_relaxed);
   delivered.store(request, std::memory_order_relaxed);
   if (request == lost_console) stop_program(exit_fatal, lost_console_message());
+  if (request == interrupt_detail::program_request)
+    stop_program(exit_fatal, interrupt_detail::program_request_message.load());
   stop_program(128 + request, interrupt_message(request, file_was_changed(), at_question));
 }
 
@@ -145,6 +148,17 @@ void request_interrupt(int signal_number) noexcept {
 void request_lost_console_stop() noexcept {
   int none = 0;
   requested.compare_exchange_strong(none, interrupt_detail::lost_console);
+}
+
+void request_program_stop(const char* message) noexcept {
+  int none = 0;
+  interrupt_detail::program_request_message.store(message);
+  requested.compare_exchange_strong(none, interrupt_detail::program_request);
+}
+
+void withdraw_program_stop() noexcept {
+  int asked = interrupt_detail::program_request;
+  requested.compare_exchange_strong(asked, 0);
 }
 
 void clear_interrupt() noexcept {

@@ -40,6 +40,9 @@ namespace interrupt_detail {
 extern std::atomic<int> requested;
 static_assert(std::atomic<int>::is_always_lock_free);
 inline constexpr int lost_console = -1;
+// A stop asked for by the program itself (request_program_stop), with this message.
+inline constexpr int program_request = -2;
+extern std::atomic<const char*> program_request_message;
 // True once a stop has begun: requests are no longer delivered, so the stop path runs unhindered.
 extern std::atomic<bool> stop_begun;
 // The request that was delivered as a stop; 0 while none was.
@@ -94,6 +97,16 @@ bool call_again_after(int err);
 // Marks that a stop has begun (stop_program calls it, and the catchers of other exceptions): from
 // now on nothing is delivered.
 inline void begin_stop() noexcept { interrupt_detail::stop_begun.store(true, std::memory_order_relaxed); }
+// True once a stop has begun.
+inline bool stop_has_begun() noexcept { return interrupt_detail::stop_begun.load(std::memory_order_relaxed); }
+
+// Asks the run to stop for a reason of the program's own (tavenpw: its window was closed while the
+// run went on): the run stops at its next check with status 1 and `message`, which must outlive
+// the run (a string literal). Does nothing when something asked already; a signal afterwards
+// takes its place, as it does a lost console's. withdraw_program_stop forgets such a request once
+// its run has ended, so that a later run in the same process is not stopped by it.
+void request_program_stop(const char* message) noexcept;
+void withdraw_program_stop() noexcept;
 
 // True when a stop is asked for (delivered or not) or has begun: an output must not wait for a
 // reader any more.

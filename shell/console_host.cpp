@@ -1,5 +1,6 @@
 #include "shell/console_host.hpp"
 
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -20,17 +21,32 @@ console_host::console_host(console_window& window) : window_(window) {
             answers_.push(line.toStdString());
             window_.run_started();
           });
-  connect(&window_, &console_window::closing, this, [this] { answers_.close(); });
+  connect(&window_, &console_window::closing, this, &console_host::window_closing);
   connect(&interrupt_watch_, &QTimer::timeout, this, &console_host::watch_for_interrupt);
   interrupt_watch_.start(100);
 }
 
 void console_host::watch_for_interrupt() {
-  if (interrupt_signal() == 0) return;
-  interrupt_watch_.stop();
+  wake_stopping_worker();
+  if (interrupt_seen_ || interrupt_signal() == 0) return;
+  interrupt_seen_ = true;
   // No line will come now: a read waiting for one returns, and the run stops there.
   answers_.close();
   emit interrupt_requested();
+}
+
+void console_host::window_closing() {
+  // A read waiting for a line is cancelled: a question takes that as a refusal, whatever else
+  // was asked.
+  answers_.close();
+  if (!worker_ || finished_) return;
+  close_asked_stop_ = true;
+  request_program_stop(window_closed_message);
+  wake_stopping_worker();
+}
+
+void console_host::wake_stopping_worker() {
+  if (worker_ && !finished_ && stop_requested() && !stop_has_begun()) worker_->wake();
 }
 
 console_host::~console_host() {
@@ -45,7 +61,10 @@ void console_host::start(program body) {
 }
 
 void console_host::wait() {
-  if (worker_) worker_->join();
+  if (!worker_) return;
+  while (!worker_->join_within(std::chrono::milliseconds(100))) wake_stopping_worker();
+  // The closed window's request has served: a later run in this process must not find it.
+  if (close_asked_stop_) withdraw_program_stop();
 }
 
 void console_host::show_text(std::string_view text, bool end) {

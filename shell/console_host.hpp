@@ -1,9 +1,16 @@
 // Runs one program on the worker thread with its console bound to a console window: the
 // program's text appears in the window, its reads take the lines typed there, and a stop shows
 // its message in the window, which stays open. Closing the window cancels the program's reads,
-// the one waiting and every later one. A signal that asks the program to end (Ctrl-C, SIGTERM,
-// SIGHUP; see common/interrupt.hpp) stops the run the way it stops tavenp: the run's loops and
-// writers find it at their next check, and a read waiting for a typed line ends at once.
+// the one waiting and every later one: a question waiting for its answer takes that as a refusal.
+// Closing it while the run goes on otherwise stops the run at its next check, with status 1 and
+// window_closed_message. A signal that asks the program to end (Ctrl-C, SIGTERM, SIGHUP; see
+// common/interrupt.hpp) stops the run the way it stops tavenp: the run's loops and writers find it
+// at their next check, and a read waiting for a typed line ends at once.
+//
+// A stop asked for while the worker waits in a system call (an open or a write on a FIFO that
+// nobody reads) must reach it there: the host wakes the worker (worker_thread::wake) every 100 ms
+// from the moment the stop is asked for until it has begun, also while wait() waits for the run's
+// end, so that a wake that comes just before the worker begins to wait is not lost.
 #pragma once
 
 #include <QObject>
@@ -49,12 +56,21 @@ class console_host final : public QObject, private console_display {
   // A signal asked the program to end; the run stops at its next check (see finished()).
   void interrupt_requested();
 
+ public:
+  // The line that a run stopped by closing its window ends with.
+  static constexpr const char* window_closed_message =
+      " FATAL: The window was closed before the run ended; the files of this run are incomplete.";
+
  private:
   void show_text(std::string_view text, bool end) override;
   void awaiting_line() override;
   void run(const program& body);
-  // Looks for a signal that asked the program to end; ends a waiting read when one came.
+  // Looks for a signal that asked the program to end; ends a waiting read when one came. Wakes
+  // the worker while a stop is asked for and has not begun.
   void watch_for_interrupt();
+  // The window closes: no more lines; a run still going is asked to stop.
+  void window_closing();
+  void wake_stopping_worker();
 
   console_window& window_;
   answer_queue answers_;
@@ -62,6 +78,9 @@ class console_host final : public QObject, private console_display {
   std::unique_ptr<worker_thread> worker_;
   std::atomic<bool> finished_{false};
   std::atomic<int> status_{0};
+  // Set once a signal was seen; closing the window asked the run to stop.
+  bool interrupt_seen_ = false;
+  bool close_asked_stop_ = false;
   // The signal handler only records the signal; this timer of the window's thread looks for it.
   QTimer interrupt_watch_;
 };

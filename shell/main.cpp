@@ -13,10 +13,15 @@
 #include "project/projection_main.hpp"
 #include "shell/console_host.hpp"
 #include "shell/console_window.hpp"
+#include "shell/worker_thread.hpp"
 
 int main(int argc, char** argv) {
   taven::note_start_signal_settings();
   taven::install_interrupt_handlers();
+  // The signals that stop a run go to the worker thread, which unblocks them, so that they end a
+  // system call it waits in: every other thread, the toolkit's included, is made with them
+  // blocked.
+  taven::block_stop_signals();
   // QApplication takes its own options (-platform and the like) out of the arguments.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tavenpw"));
@@ -35,13 +40,16 @@ int main(int argc, char** argv) {
   }
   // A signal that asks the program to end (Ctrl-C, SIGTERM, SIGHUP) stops the run as in tavenp,
   // then closes the window: the program ends by that signal once the run has ended its files.
+  // Once the run has ended, the window's thread takes the signals, so that one still closes the
+  // window (a signal that came meanwhile is taken at once).
+  QObject::connect(&window, &taven::console_window::finished, [] { taven::unblock_stop_signals(); });
   const auto quit_when_interrupted = [&host] {
     if (taven::interrupt_signal() != 0 && host.finished()) QApplication::quit();
   };
   QObject::connect(&host, &taven::console_host::interrupt_requested, quit_when_interrupted);
   QObject::connect(&window, &taven::console_window::finished, quit_when_interrupted);
   QApplication::exec();
-  // The window is closed; a run still going ends its work (its files are written whole) first.
+  // The window is closed; a run still going was asked to stop and ends its files first.
   host.wait();
   const int status = host.status();
   taven::end_if_interrupted();

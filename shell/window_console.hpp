@@ -37,8 +37,9 @@ class window_console final : public console {
   console_read read_raw(std::string& line) override {
     display_.awaiting_line();
     if (answers_.pop(line)) return console_read::line;
-    // The queue closes also when a signal asks the program to end: the run stops here then.
-    check_interrupt();
+    // The queue closes also when a signal asks the program to end: the run stops here then. A
+    // closed window's request to stop is not taken here: the question is refused instead.
+    if (interrupt_signal() != 0) check_interrupt();
     return console_read::cancelled;
   }
 

@@ -1,10 +1,18 @@
 // The thread that runs the computation of the windowed program, with a stack of a chosen size
 // (32 MiB unless told otherwise). std::thread cannot set the size of its stack, so the thread is
 // made with POSIX thread attributes.
+//
+// Signals: the program blocks SIGINT, SIGTERM and SIGHUP on its other threads (block_stop_signals,
+// called before the window's toolkit starts any thread), and the worker unblocks them, so that a
+// signal that asks the run to stop is taken by the worker and ends a system call that it waits in
+// (an open or write on a FIFO that nobody reads), as it does in the console programs. The
+// window's thread unblocks them again once the run has ended (unblock_stop_signals), so that a
+// signal still closes a finished window.
 #pragma once
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -12,10 +20,15 @@ namespace taven {
 
 inline constexpr std::size_t worker_stack_size = std::size_t{32} * 1024 * 1024;
 
+// Blocks, or unblocks, SIGINT, SIGTERM and SIGHUP on the calling thread.
+void block_stop_signals();
+void unblock_stop_signals();
+
 class worker_thread {
  public:
-  // Starts `body` on a new thread whose stack holds `stack_size` bytes. Throws std::system_error
-  // when the thread cannot be made. `body` must not throw; what it throws ends the program.
+  // Starts `body` on a new thread named "taven-worker" whose stack holds `stack_size` bytes, with
+  // the stop signals unblocked. Throws std::system_error when the thread cannot be made. `body`
+  // must not throw; what it throws ends the program.
   explicit worker_thread(std::function<void()> body, std::size_t stack_size = worker_stack_size);
   // Waits for the thread to end.
   ~worker_thread();
@@ -24,6 +37,12 @@ class worker_thread {
 
   // Waits for the thread to end; does nothing the second time.
   void join();
+  // Waits at most `limit` for the thread to end; true when it has ended (and is joined).
+  bool join_within(std::chrono::milliseconds limit);
+  // Sends the thread SIGUSR1, whose handler does nothing and is installed without SA_RESTART: a
+  // system call that the thread waits in returns (EINTR), so that it looks again whether the run
+  // must stop. Does nothing once the thread is joined.
+  void wake();
 
  private:
   static void* run(void* self);
