@@ -1,6 +1,7 @@
 #include "shell/console_view.hpp"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,13 +10,48 @@
 
 namespace taven {
 
+namespace {
+
+// The interactions of the read-only text: it can be selected, by mouse and keyboard, and copied.
+constexpr Qt::TextInteractionFlags read_only_text = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+
+// A key that types text (not a command such as Ctrl+C).
+bool types_text(const QKeyEvent& event) {
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = event.text();
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+}  // namespace
+
 console_view::console_view(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setUndoRedoEnabled(true);
+  // A drag would move text out of the program's text, or into it.
+  setAcceptDrops(false);
   connect(document(), &QTextDocument::contentsChange, this, &console_view::follow_edit);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &console_view::update_editing);
+  connect(this, &QPlainTextEdit::selectionChanged, this, &console_view::update_editing);
+  update_editing();
 }
 
 int console_view::document_end() const { return document()->characterCount() - 1; }
+
+bool console_view::in_input() const {
+  return input_enabled_ && textCursor().selectionStart() >= input_start_;
+}
+
+void console_view::update_editing() {
+  const Qt::TextInteractionFlags wanted = in_input() ? Qt::TextEditorInteraction : read_only_text;
+  if (textInteractionFlags() != wanted) setTextInteractionFlags(wanted);
+}
+
+void console_view::set_input_enabled(bool on) {
+  input_enabled_ = on;
+  update_editing();
+}
+
+void console_view::forget_edits() { document()->clearUndoRedoStacks(); }
 
 void console_view::append_output(const QString& text) {
   if (text.isEmpty()) return;
@@ -27,7 +63,17 @@ void console_view::append_output(const QString& text) {
   cursor.insertText(text);
   writing_ = false;
   input_start_ = cursor.position();
+  forget_edits();
+  update_editing();
   if (follow) ensureCursorVisible();
+}
+
+void console_view::delete_back_to(QTextCursor::MoveOperation move) {
+  QTextCursor cursor = textCursor();
+  cursor.movePosition(move, QTextCursor::KeepAnchor);
+  if (cursor.position() < input_start_) cursor.setPosition(input_start_, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  setTextCursor(cursor);
 }
 
 void console_view::keyPressEvent(QKeyEvent* event) {
@@ -37,7 +83,36 @@ void console_view::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (input_enabled_ && !in_input() && types_text(*event)) {
+    // Typed where the program's text stands: it goes to the end of the line being typed.
+    moveCursor(QTextCursor::End);
+  }
+  if (in_input() && !textCursor().hasSelection()) {
+    // Keys that delete back from the cursor stop at the input start.
+    if (event->matches(QKeySequence::DeleteStartOfWord)) {
+      delete_back_to(QTextCursor::PreviousWord);
+      event->accept();
+      return;
+    }
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      if (textCursor().position() > input_start_) QPlainTextEdit::keyPressEvent(event);
+      event->accept();
+      return;
+    }
+    if (event->matches(QKeySequence::DeleteCompleteLine)) {
+      delete_back_to(QTextCursor::StartOfBlock);
+      moveCursor(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+      textCursor().removeSelectedText();
+      event->accept();
+      return;
+    }
+  }
   QPlainTextEdit::keyPressEvent(event);
+}
+
+void console_view::insertFromMimeData(const QMimeData* source) {
+  if (!in_input()) return;
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 void console_view::submit_input() {
@@ -52,6 +127,8 @@ void console_view::submit_input() {
   cursor.insertText(QStringLiteral("\n"));
   writing_ = false;
   input_start_ = cursor.position();
+  // The line handed over is the program's now.
+  forget_edits();
   setTextCursor(cursor);
   ensureCursorVisible();
   QString line;
@@ -66,8 +143,8 @@ void console_view::submit_input() {
   emit line_entered(line);
 }
 
-// An edit before the input start moves it; an edit that replaces text across it leaves the input
-// start where the edit began, so what the user put there counts as typed input.
+// An edit before the input start (the program's own, not the user's: that text is read-only)
+// moves it; an edit that replaces text across it leaves the input start where the edit began.
 void console_view::follow_edit(int position, int removed, int added) {
   if (writing_ || position >= input_start_) return;
   if (position + removed <= input_start_) {

@@ -1,8 +1,10 @@
 // The text area of the console window. The program's output is inserted where the program's text
 // ends (the input start); what the user types after it is the line being entered, and Enter hands
-// it to the program while a run takes input. Everything else is an ordinary plain-text editor:
-// the user may select, cut, copy, paste, undo and redo anywhere, and the input start follows the
-// edits made before it.
+// it to the program while a run takes input. Only that line can be edited: the program's text,
+// the lines already handed over and, once the run has ended, everything, are read-only. They can
+// be selected and copied; a key typed while the cursor stands in them types at the end of the
+// line being entered. Undo and redo reach only the edits of that line: each output and each line
+// handed over clears their history.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -20,8 +22,9 @@ class console_view : public QPlainTextEdit {
   // start past it. A '\n' ends a line.
   void append_output(const QString& text);
 
-  // While on, Enter hands the typed text to the program; while off, Enter is an ordinary key.
-  void set_input_enabled(bool on) { input_enabled_ = on; }
+  // While on, the line after the input start can be typed and Enter hands it to the program;
+  // while off, the whole text is read-only.
+  void set_input_enabled(bool on);
   bool input_enabled() const { return input_enabled_; }
 
   // Document position where the program's text ends and typed input begins.
@@ -34,11 +37,21 @@ class console_view : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Pasted or middle-clicked text goes in only where the line being typed is.
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   void submit_input();
   void follow_edit(int position, int removed, int added);
   int document_end() const;
+  // True when the cursor and its selection lie in the line being typed.
+  bool in_input() const;
+  // Lets the user edit the text while the cursor stands in the line being typed, and only then.
+  void update_editing();
+  // Deletes back from the cursor to where `move` takes it, but not past the input start.
+  void delete_back_to(QTextCursor::MoveOperation move);
+  // Undo and redo must not reach the program's text.
+  void forget_edits();
 
   int input_start_ = 0;
   bool writing_ = false;  // set while the view itself inserts text, whose effect it accounts for

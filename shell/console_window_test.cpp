@@ -97,11 +97,134 @@ TEST(ConsoleView, OutputGoesBeforeTheTypedLineAndEnterHandsItOver) {
   view.append_output("done\n");
   EXPECT_EQ(view.toPlainText(), ": one\nWARNING: two exists  Overwrite? (Y/n) abc\ny\nz\n\ndone\n");
 
-  // Without input, Enter is an ordinary key.
+  // Without input, nothing is typed: Enter hands nothing over and adds nothing.
   view.set_input_enabled(false);
   QTest::keyClick(&view, Qt::Key_Return);
   EXPECT_EQ(lines.size(), 3);
-  EXPECT_EQ(view.toPlainText(), ": one\nWARNING: two exists  Overwrite? (Y/n) abc\ny\nz\n\ndone\n\n");
+  EXPECT_EQ(view.toPlainText(), ": one\nWARNING: two exists  Overwrite? (Y/n) abc\ny\nz\n\ndone\n");
+}
+
+// Only the line being typed can be edited: keys, cut, paste, undo and deleting keys leave the
+// program's text as it is, and what is typed where the program's text stands goes to the end of
+// the line being typed. The view holds "NOTE: one\n" and the prompt "Name:x" before each case.
+TEST(ConsoleView, TheProgramsTextIsReadOnly) {
+  const QString shown = "NOTE: one\nName:x";
+  const struct {
+    const char* name;
+    void (*act)(console_view&);
+    const char* after;  // what follows the program's text
+  } cases[] = {
+      {"typed in the program's text",
+       [](console_view& view) {
+         QTextCursor at(view.document());
+         at.setPosition(2);
+         view.setTextCursor(at);
+         QTest::keyClicks(&view, "ab");
+       },
+       "ab"},
+      {"Backspace at the start of the typed line",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "a");
+         for (int i = 0; i < 3; ++i) QTest::keyClick(&view, Qt::Key_Backspace);
+       },
+       ""},
+      {"word deleted back over the start of the typed line",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "yz");
+         QTest::keyClick(&view, Qt::Key_Backspace, Qt::ControlModifier);
+         QTest::keyClick(&view, Qt::Key_Backspace, Qt::ControlModifier);
+       },
+       ""},
+      {"a selection over both, deleted and typed over",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "ab");
+         view.selectAll();
+         QTest::keyClick(&view, Qt::Key_Delete);
+         QTest::keyClicks(&view, "c");
+       },
+       "abc"},
+      {"the program's text cut",
+       [](console_view& view) {
+         view.selectAll();
+         view.cut();
+       },
+       ""},
+      {"pasted into the program's text",
+       [](console_view& view) {
+         QApplication::clipboard()->setText("pasted");
+         view.moveCursor(QTextCursor::Start);
+         view.paste();
+       },
+       ""},
+      {"undo after more output",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "ab");
+         view.append_output("\nmore:");
+         for (int i = 0; i < 3; ++i) view.undo();
+       },
+       "\nmore:ab"},
+      {"undo after a line was handed over",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "ab");
+         QTest::keyClick(&view, Qt::Key_Return);
+         for (int i = 0; i < 3; ++i) view.undo();
+       },
+       "ab\n"},
+      {"typed line pasted and edited",
+       [](console_view& view) {
+         QApplication::clipboard()->setText("pasted");
+         view.paste();
+         QTest::keyClick(&view, Qt::Key_Backspace);
+         view.undo();
+       },
+       "pasted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console_view view;
+    view.show();
+    view.set_input_enabled(true);
+    view.append_output(shown);
+    view.moveCursor(QTextCursor::End);
+    view.setFocus();
+    c.act(view);
+    EXPECT_EQ(view.toPlainText().toStdString(), (shown + c.after).toStdString());
+  }
+}
+
+// After the run the whole text is read-only: typed keys, Enter and paste change nothing, and Save
+// writes the run's text and its answers only.
+TEST(ConsoleHost, AfterTheRunTheTextIsReadOnlyAndSavedAsShown) {
+  test_support::temp_dir dir;
+  console_window window("tavenpw");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QSignalSpy finished(&window, &console_window::finished);
+  console_host host(window);
+  host.start([](console& con) {
+    con.a(" Overwrite? (Y/n) ");
+    std::string answer;
+    con.read_answer(answer);
+    con.a("DONE.").end_line();
+    return 0;
+  });
+  ASSERT_TRUE(wait_for_text_end(window, "(Y/n) "));
+  type_line(window, "y");
+  ASSERT_EQ(wait_for_run_end(finished), 0);
+  const QString run_text = " Overwrite? (Y/n) y\nDONE.\n";
+  ASSERT_EQ(window.text(), run_text);
+  console_view& view = window.view();
+  view.setFocus();
+  for (const QTextCursor::MoveOperation where : {QTextCursor::Start, QTextCursor::End}) {
+    view.moveCursor(where);
+    type_line(window, "typed after the run");
+    QApplication::clipboard()->setText("pasted");
+    window.command("paste")->trigger();
+    QTest::keyClick(&view, Qt::Key_Backspace);
+  }
+  EXPECT_EQ(window.text(), run_text);
+  ASSERT_TRUE(window.save_as(QString::fromStdString(dir.file("run.txt"))));
+  EXPECT_EQ(test_support::read_file(dir.file("run.txt")), run_text.toStdString());
 }
 
 // A run in the window: its text shows, a prompt waits for a line typed as key events, a stop
@@ -329,6 +452,8 @@ TEST(ConsoleWindowUnderXvfb, SaveAsksBeforeReplacingTheFileItWrites) {
 TEST(ConsoleWindow, EditCommandsActOnTheText) {
   console_window window("tavenpw");
   window.show();
+  // Only a line being typed for a run can be edited.
+  window.run_started();
   console_view& view = window.view();
   view.setFocus();
   QTest::keyClicks(&view, "abc");
