@@ -7,6 +7,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -138,6 +139,13 @@ std::string stop_message(Action&& action, int expected_status = exit_fatal) {
   }
   ADD_FAILURE() << "no stop";
   return {};
+}
+
+// True once the child `pid` has ended; it stays unreaped, so a later waitpid gets its status.
+// (waitpid refuses WNOWAIT on Linux: only waitid can look without reaping.)
+inline bool child_has_ended(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
 }  // namespace taven::test_support

@@ -87,8 +87,7 @@ class tavenpw_process {
   pid_t pid() const { return pid_; }
   bool running() const {
     if (pid_ <= 0) return false;
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    return !test_support::child_has_ended(pid_);
   }
 
   // True when one of the program's threads waits in the open of a FIFO for the other end, as the

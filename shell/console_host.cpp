@@ -83,6 +83,7 @@ void console_host::run(const program& body) {
     write_stop_message(console_, stop.message);
     status = stop.status;
   } catch (const std::exception& error) {
+    begin_stop();  // from here a signal waits for the stop's record
     write_stop_message(console_, std::string(" FATAL: ") + error.what());
     status = exit_fatal;
   }

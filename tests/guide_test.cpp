@@ -699,7 +699,7 @@ TEST_F(Guide, StoppedRunsFilesReadInR) {
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (steps_shown() < c.steps && std::chrono::steady_clock::now() < deadline &&
-           waitpid(pid, nullptr, WNOHANG | WNOWAIT) != pid) {
+           !taven::test_support::child_has_ended(pid)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, SIGINT);

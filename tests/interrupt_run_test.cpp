@@ -106,7 +106,7 @@ class InterruptedRun : public program_test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (std::chrono::steady_clock::now() < deadline) {
       if (ready()) return true;
-      if (waitpid(pid, nullptr, WNOHANG | WNOWAIT) == pid) return false;
+      if (taven::test_support::child_has_ended(pid)) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
