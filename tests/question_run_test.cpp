@@ -20,6 +20,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/run_support.hpp"
@@ -106,7 +107,13 @@ class QuestionRun : public program_test {
   static int answer_and_finish(terminal& t, const std::string& answer) {
     EXPECT_EQ(::write(t.master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
     int raw = 0;
-    const bool ended = read_until(t, [&] { return waitpid(t.pid, &raw, WNOHANG) == t.pid; });
+    bool ended = read_until(t, [&] { return waitpid(t.pid, &raw, WNOHANG) == t.pid; });
+    // The program closes the terminal as it ends, a moment before it can be waited for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ended = waitpid(t.pid, &raw, WNOHANG) == t.pid;
+    }
     if (!ended) {
       kill(t.pid, SIGKILL);
       waitpid(t.pid, &raw, 0);
