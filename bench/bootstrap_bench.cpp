@@ -10,7 +10,7 @@
 
 #include "bench/synthetic_stock.hpp"
 #include "common/stop.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 #include "fitrun/fitting_main.hpp"
 #include "search/bootstrap.hpp"
 
@@ -30,7 +30,7 @@ struct scratch_dir {
 void synthetic_bootstrap(benchmark::State& state, const char* condtype) {
   scratch_dir dir;
   for (auto _ : state) {
-    test_fixtures::run_fixture fx;
+    run_inputs::memory_run fx;
     taven_run& run = fx.run;
     bench::load_synthetic_stock(run, "LOGISTIC", condtype, 30);
     run.settings.runtype = "BOT";

@@ -6,7 +6,7 @@
 #include "common/random.hpp"
 #include "engine/fit.hpp"
 #include "engine/objectives.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 #include "bench/synthetic_stock.hpp"
 
 namespace {
@@ -19,7 +19,7 @@ void load_data(taven_run& run, const char* modeltype, const char* condtype) {
 }
 
 void objective(benchmark::State& state, const char* modeltype, const char* condtype) {
-  test_fixtures::run_fixture fx;
+  run_inputs::memory_run fx;
   load_data(fx.run, modeltype, condtype);
   const objective_fn fn = select_objective(fx.run.settings.MODCONTYPE);
   // A vector near the fitted one, inside every bound, so that the model runs in full.
@@ -39,7 +39,7 @@ void objective(benchmark::State& state, const char* modeltype, const char* condt
 }
 
 void whole_fit(benchmark::State& state) {
-  test_fixtures::run_fixture fx;
+  run_inputs::memory_run fx;
   load_data(fx.run, "LOGISTIC", "YLD");
   const random_generator start_rng = fx.run.rng;
   fit_estimates start;

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "common/console.hpp"
-#include "project/project_trials.hpp"
-#include "project/tavenp_run.hpp"
-#include "project/year_statistics.hpp"
+#include "projection/project_trials.hpp"
+#include "projection/tavenp_run.hpp"
+#include "projection/year_statistics.hpp"
 
 namespace {
 

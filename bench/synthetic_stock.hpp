@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "common/random.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven::bench {
 
 inline void load_synthetic_stock(taven_run& run, const char* modeltype, const char* condtype, int nyears) {
-  test_fixtures::set_model(run, modeltype, condtype, "SSE");
-  test_fixtures::set_controls(run);
+  run_inputs::set_model(run, modeltype, condtype, "SSE");
+  run_inputs::set_controls(run);
   run.controls.mc_mode = 1;
   run.controls.mc_n = 1000;
   const double r = 0.6, k = 1000;
@@ -32,16 +32,16 @@ inline void load_synthetic_stock(taven_run& run, const char* modeltype, const ch
     cpue.push_back(0.002 * mean * std::exp(0.1 * random_normal(noise)));
     index.push_back(0.0005 * mean * std::exp(0.1 * random_normal(noise)));
   }
-  test_fixtures::set_years(run, 1971, nyears);
-  test_fixtures::add_series(run, "CC", cpue, catches);
-  test_fixtures::add_series(run, "I1", index);
-  test_fixtures::guesses g;
+  run_inputs::set_years(run, 1971, nyears);
+  run_inputs::add_series(run, "CC", cpue, catches);
+  run_inputs::add_series(run, "I1", index);
+  run_inputs::guesses g;
   g.b1k = 0.8;
   g.msy = 120;
   g.k = 1500;
   g.q = {0.0015, 0.0004};
-  test_fixtures::finish_input(run, g);
-  test_fixtures::prepare_fit(run);
+  run_inputs::finish_input(run, g);
+  run_inputs::prepare_fit(run);
   run.shape.power = run.settings.MODELSHAPE == "L" ? 2.0 : 1.5;
 }
 

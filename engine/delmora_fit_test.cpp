@@ -8,12 +8,12 @@
 
 #include "common/stop.hpp"
 #include "engine/delmora_routines.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 // One CE series of effort and catch from 1981, as the input reader stores it for the DELMORA
 // model type (effort conditioning, one series), with the ten DELMORA settings.
@@ -23,10 +23,10 @@ struct delmora_input {
 
   void load(taven_run& run) const {
     run.data = series_data();
-    test_fixtures::set_model(run, "DELMORA", "EFT", "SSE");
-    test_fixtures::set_controls(run);
-    test_fixtures::set_years(run, 1981, static_cast<int>(effort.size()));
-    test_fixtures::add_series(run, "CE", effort, catches);
+    run_inputs::set_model(run, "DELMORA", "EFT", "SSE");
+    run_inputs::set_controls(run);
+    run_inputs::set_years(run, 1981, static_cast<int>(effort.size()));
+    run_inputs::add_series(run, "CE", effort, catches);
     run.delmora = settings;
   }
 };
@@ -55,7 +55,7 @@ struct fit_outcome {
   std::string console;
 };
 
-fit_outcome fit(run_fixture& fx, const delmora_input& in) {
+fit_outcome fit(memory_run& fx, const delmora_input& in) {
   in.load(fx.run);
   fit_outcome out;
   delmora_fit(fx.run, out.status, [&in](taven_run& run) { in.load(run); });
@@ -64,7 +64,7 @@ fit_outcome fit(run_fixture& fx, const delmora_input& in) {
 }
 
 TEST(DelmoraFit, CurveOfExactDataAndItsClosedForms) {
-  run_fixture fx;
+  memory_run fx;
   const delmora_input in = on_line(2.0, 1, 1);
   const fit_outcome out = fit(fx, in);
   const taven_run& run = fx.run;
@@ -113,7 +113,7 @@ TEST(DelmoraFit, KeptYearsKeepTheirOwnYearEffortAndCatch) {
   };
   for (const kept_case& c : cases) {
     SCOPED_TRACE(c.what);
-    run_fixture fx;
+    memory_run fx;
     delmora_input in = on_line(2.0, 0, c.span, 0.02);
     if (c.missing_catch > 0) in.catches[static_cast<std::size_t>(c.missing_catch - 1)] = -1.0;
     const fit_outcome out = fit(fx, in);
@@ -145,7 +145,7 @@ TEST(DelmoraFit, KeptYearsKeepTheirOwnYearEffortAndCatch) {
 }
 
 TEST(DelmoraFit, ZeroExponentIsAsymptotic) {
-  run_fixture fx;
+  memory_run fx;
   // Start at m = 0, held: the curve 1/U = a + b E.
   const fit_outcome out = fit(fx, on_line(0.0, 1, 1, 0.02));
   const taven_run& run = fx.run;
@@ -169,7 +169,7 @@ TEST(DelmoraFit, ZeroExponentIsAsymptotic) {
 TEST(DelmoraFit, ExponentSearchClimbsOverOne) {
   // Data on the line of m = 2, searched from m = 0 in steps of 0.1, 0.01 and 0.001: the step
   // that lands on 1 (where the curve has no exponent) goes on to 1.1, and the search ends at 2.
-  run_fixture fx;
+  memory_run fx;
   const fit_outcome out = fit(fx, on_line(0.0, 0, 1));
   ASSERT_EQ(out.status, 0) << out.console;
   EXPECT_NEAR(fx.run.dm_work.m, 2.0, 1e-9);
@@ -212,7 +212,7 @@ TEST(DelmoraFit, FitsThatCannotBeCarriedThroughStop) {
   };
   for (const stop_case& c : cases) {
     SCOPED_TRACE(c.what);
-    run_fixture fx;
+    memory_run fx;
     try {
       fit(fx, c.in);
       ADD_FAILURE() << "the fit went on";

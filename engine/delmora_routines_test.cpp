@@ -10,12 +10,12 @@
 
 #include "common/test_support.hpp"
 #include "engine/pattern_search.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 using test_support::named_values;
 using test_support::rscript_available;
 using test_support::run_rscript;
@@ -65,7 +65,7 @@ TEST(DelmoraPrepare, AveragesEffortAndRemovesUnusableYears) {
   };
   for (const prepare_case& c : cases) {
     SCOPED_TRACE(c.what);
-    run_fixture fx;
+    memory_run fx;
     taven_run& run = fx.run;
     set_input_years(run, c.effort, c.yield, c.span);
     int n = static_cast<int>(c.effort.size());
@@ -119,7 +119,7 @@ TEST(DelmoraStart, LineAgreesWithRsLeastSquares) {
                               {0.0, "inverse", 0.0},  {0.5, "log", 0.5},   {1.0, "log", 1.001}};
   for (const start_case& c : cases) {
     SCOPED_TRACE("m = " + std::to_string(c.m_in));
-    run_fixture fx;
+    memory_run fx;
     set_fit_years(fx.run, effort, cpue);
     double m = c.m_in, a = 0, b = 0, loss = 0;
     delmora_start(fx.run, fx.run.dm_work.n, m, a, b, loss);
@@ -138,7 +138,7 @@ TEST(DelmoraStart, LineAgreesWithRsLeastSquares) {
 
   // Fewer than two years, or no spread of effort: no line.
   for (const std::vector<double>& e : {std::vector<double>{}, std::vector<double>{100}, std::vector<double>{50, 50}}) {
-    run_fixture fx;
+    memory_run fx;
     set_fit_years(fx.run, e, std::vector<double>(e.size(), 1.0));
     double m = 2, a = 0, b = 0, loss = 0;
     delmora_start(fx.run, fx.run.dm_work.n, m, a, b, loss);
@@ -197,7 +197,7 @@ TEST(DelmoraCurve, PairIsZeroEffortCpueAndLargestYield) {
 }
 
 TEST(DelmoraSse, AbsoluteAndRelativeResiduals) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   // The line U = 2 - 0.001 E at m = 2; observations 0.1 above it in the second year.
   set_fit_years(run, {100, 500, 1000}, {1.9, 1.6, 1.0});
@@ -265,7 +265,7 @@ TEST(PatternSearch, AllowanceAndStepRules) {
 }
 
 TEST(DelmoraCatchability, PairsOfSuccessiveUsableYears) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   // Curve a = 2, b = -0.001, m = 2. CPUE: 1.5, 1.2, -, 1.0, 1.0, 0.8 (year 3 has no effort).
   set_input_years(run, {100, 200, 0, 300, 350, 400}, {150, 240, 0, 300, 350, 320}, 1.0);
@@ -295,7 +295,7 @@ TEST(DelmoraCatchability, PairsOfSuccessiveUsableYears) {
 }
 
 TEST(DelmoraToSeries, BiomassFishingMortalityAndSurplusProduction) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   run.data.nyears = 3;
   run.dm_results.q = 0.5;

@@ -5,20 +5,20 @@
 #include <cmath>
 
 #include "common/stop.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 TEST(Getcpuehat, CatchConditionedSeries) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
-  test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
-  test_fixtures::set_years(run, 2000, 3);
-  test_fixtures::add_series(run, "CE", {2, 0, 1}, {10, 0, 5});
-  test_fixtures::add_series(run, "I2", {4, -1, 6});
+  run_inputs::set_model(run, "LOGISTIC", "YLD", "SSE");
+  run_inputs::set_years(run, 2000, 3);
+  run_inputs::add_series(run, "CE", {2, 0, 1}, {10, 0, 5});
+  run_inputs::add_series(run, "I2", {4, -1, 6});
   for (int y = 1; y <= 4; ++y) run.traj.biomass[y] = 100.0 * y;
   run.traj.effort_est[1][1] = 4.0;  // estimated effort: 10 / 4
   run.traj.effort_est[1][3] = 0.0;  // a catch without estimated effort: no estimate
@@ -36,11 +36,11 @@ TEST(Getcpuehat, CatchConditionedSeries) {
 }
 
 TEST(Getcpuehat, EffortConditionedSeriesAndGuards) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
-  test_fixtures::set_model(run, "LOGISTIC", "EFT", "SSE");
-  test_fixtures::set_years(run, 2000, 2);
-  test_fixtures::add_series(run, "I0", {4, -1});  // effort 1 with a value, 0 without
+  run_inputs::set_model(run, "LOGISTIC", "EFT", "SSE");
+  run_inputs::set_years(run, 2000, 2);
+  run_inputs::add_series(run, "I0", {4, -1});  // effort 1 with a value, 0 without
   run.traj.catch_est[1][1] = 3.0;
   run.traj.biomass_mean[2] = 50.0;
   const double q[] = {0, 0.1};
@@ -70,10 +70,10 @@ TEST(ContrastAndNearness, Table) {
       {{80, 70, 30}, 100, 250, 0.8, 0.25},     // the year after the data sets Bmin
   };
   for (const row& r : rows) {
-    run_fixture fx;
+    memory_run fx;
     taven_run& run = fx.run;
-    test_fixtures::set_years(run, 2000, static_cast<int>(r.biomass.size()) - 1);
-    test_fixtures::add_series(run, "I0", std::vector<double>(run.data.nyears, 1.0));
+    run_inputs::set_years(run, 2000, static_cast<int>(r.biomass.size()) - 1);
+    run_inputs::add_series(run, "I0", std::vector<double>(run.data.nyears, 1.0));
     for (std::size_t y = 0; y < r.biomass.size(); ++y) run.traj.biomass[y + 1] = r.biomass[y];
     run.refpts.bmsy = r.bmsy;
     contrast_and_nearness(run, r.k);
@@ -83,10 +83,10 @@ TEST(ContrastAndNearness, Table) {
 }
 
 TEST(ContrastAndNearness, RsquareAndNotANumber) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
-  test_fixtures::set_years(run, 2000, 3);
-  test_fixtures::add_series(run, "I0", {1, 2, 3});
+  run_inputs::set_years(run, 2000, 3);
+  run_inputs::add_series(run, "I0", {1, 2, 3});
   for (int y = 1; y <= 3; ++y) run.traj.cpue_est[1][y] = 2.0;
   run.traj.biomass[1] = run.traj.biomass[2] = run.traj.biomass[3] = run.traj.biomass[4] = 10.0;
   run.refpts.bmsy = std::nan("");

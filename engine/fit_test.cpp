@@ -9,12 +9,12 @@
 #include "common/random.hpp"
 #include "engine/objectives.hpp"
 #include "engine/shape_conversion.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 void seed(taven_run& run, std::int32_t s) {
   set_random_seeds(run.rng, s, random_word(run.rng, 1), random_word(run.rng, 2), random_word(run.rng, 3));
@@ -27,18 +27,18 @@ int count(const std::string& text, const std::string& what) {
 }
 
 // The whole logistic fit of the hake data from its input guesses.
-fit_estimates fit_hake(run_fixture& fx, std::int32_t s, int verbosity = 0, int mc_mode = 1) {
-  test_fixtures::load_hake(fx.run, verbosity);
+fit_estimates fit_hake(memory_run& fx, std::int32_t s, int verbosity = 0, int mc_mode = 1) {
+  run_inputs::load_hake(fx.run, verbosity);
   fx.run.controls.mc_mode = mc_mode;
   fx.run.controls.mc_n = 1000;
   seed(fx.run, s);
-  fit_estimates est = test_fixtures::prepare_fit(fx.run);
+  fit_estimates est = run_inputs::prepare_fit(fx.run);
   FIT(fx.run, est);
   return est;
 }
 
 TEST(Fit, HakeConvergesReproducibly) {
-  run_fixture a, b, c;
+  memory_run a, b, c;
   const fit_estimates ea = fit_hake(a, 1234);
   const fit_estimates eb = fit_hake(b, 1234);
   const fit_estimates ec = fit_hake(c, 99);
@@ -112,20 +112,20 @@ TEST(Fit, RecoversTheParametersOfSimulatedData) {
     catches.push_back(f[y] * mean[y]);
     cpue.push_back(q * mean[y] * std::exp(0.02 * random_normal(noise)));
   }
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
-  test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
-  test_fixtures::set_controls(run);
+  run_inputs::set_model(run, "LOGISTIC", "YLD", "SSE");
+  run_inputs::set_controls(run);
   run.controls.mc_mode = 1;
   run.controls.mc_n = 500;
-  test_fixtures::set_years(run, 1971, 30);
-  test_fixtures::add_series(run, "CC", cpue, catches);
-  test_fixtures::guesses g;
+  run_inputs::set_years(run, 1971, 30);
+  run_inputs::add_series(run, "CC", cpue, catches);
+  run_inputs::guesses g;
   g.b1k = 0.7;
   g.msy = 100;
   g.k = 1500;
-  test_fixtures::finish_input(run, g);
-  fit_estimates est = test_fixtures::prepare_fit(run);
+  run_inputs::finish_input(run, g);
+  fit_estimates est = run_inputs::prepare_fit(run);
   FIT(run, est);
   EXPECT_EQ(est.error_code, 0);
   EXPECT_NEAR(est.b1k / b1k, 1.0, 0.05);
@@ -139,7 +139,7 @@ TEST(Fit, RecoversTheParametersOfSimulatedData) {
 }
 
 TEST(Fit, EstimatesDoNotDependOnTheScreenVerbosity) {
-  run_fixture quiet, loud;
+  memory_run quiet, loud;
   const fit_estimates eq = fit_hake(quiet, 555, 0, 2);
   const fit_estimates el = fit_hake(loud, 555, 4, 2);
   EXPECT_EQ(quiet.con.output(), "");
@@ -154,7 +154,7 @@ TEST(Fit, EstimatesDoNotDependOnTheScreenVerbosity) {
 }
 
 TEST(Fit, MonteCarloSchedule) {
-  run_fixture one, repeated;
+  memory_run one, repeated;
   const fit_estimates e1 = fit_hake(one, 7, 1, 1);
   EXPECT_EQ(count(one.con.output(), "---Start Monte Carlo search, trials: 1000\n"), 1);
   EXPECT_EQ(count(one.con.output(), "---Start Monte Carlo search"), 1);
@@ -171,19 +171,19 @@ TEST(Fit, MonteCarloSchedule) {
 // Data made by the model itself at the true parameters, all of them held: every simplex run ends
 // at a loss of exactly 0.
 void exact_data(taven_run& run, const char* ssetype) {
-  test_fixtures::set_model(run, "LOGISTIC", "EFT", ssetype);
-  test_fixtures::set_controls(run);
-  test_fixtures::set_years(run, 1990, 10);
-  test_fixtures::add_series(run, "CE", {1, 2, 3, 4, 5, 5, 4, 3, 2, 1}, std::vector<double>(10, 1.0));
-  test_fixtures::guesses g;
+  run_inputs::set_model(run, "LOGISTIC", "EFT", ssetype);
+  run_inputs::set_controls(run);
+  run_inputs::set_years(run, 1990, 10);
+  run_inputs::add_series(run, "CE", {1, 2, 3, 4, 5, 5, 4, 3, 2, 1}, std::vector<double>(10, 1.0));
+  run_inputs::guesses g;
   g.b1k = 0.9;
   g.msy = 100;
   g.k = 1000;
   g.q = {0.05};
   g.msy_min = 1, g.msy_max = 900, g.k_min = 10, g.k_max = 1e5;
   g.held = {1, 2, 3, 4};
-  test_fixtures::finish_input(run, g);
-  test_fixtures::prepare_fit(run);
+  run_inputs::finish_input(run, g);
+  run_inputs::prepare_fit(run);
   double p[max_params + 1] = {0, 0.9, 100, 1000, 0.05};
   logistic_effort_objective(run, p);
   for (int y = 1; y <= 10; ++y) run.data.catch_obs[1][y] = run.traj.catch_est[1][y];
@@ -196,7 +196,7 @@ TEST(Fit, RestartsEndingAtZeroLossConverge) {
     int required;
   };
   for (const row r : {row{"SSE", 4}, row{"LMS", 10}}) {
-    run_fixture fx;
+    memory_run fx;
     exact_data(fx.run, r.type);
     fit_estimates est;
     est.b1k = 0.9, est.msy = 100, est.k = 1000, est.q[1] = 0.05;
@@ -212,7 +212,7 @@ TEST(Fit, RestartsEndingAtZeroLossConverge) {
 // never count as a convergence. With required = 1 (nconv 2) and every run capped at MXITER, the
 // fifth capped run would otherwise accept the fit.
 TEST(Fit, RestartsEndingAtAnInfiniteLossDoNotConverge) {
-  run_fixture fx;
+  memory_run fx;
   exact_data(fx.run, "SSE");
   fx.run.data.catch_obs[1][1] = std::numeric_limits<double>::infinity();
   fx.run.controls.nconv = 2;
@@ -226,10 +226,10 @@ TEST(Fit, RestartsEndingAtAnInfiniteLossDoNotConverge) {
 }
 
 TEST(Fit, RunsStoppedAtTheIterationLimitEndAtTheRestartLimit) {
-  run_fixture fx;
-  test_fixtures::load_hake(fx.run);
+  memory_run fx;
+  run_inputs::load_hake(fx.run);
   fx.run.controls.MXITER = 1;
-  fit_estimates est = test_fixtures::prepare_fit(fx.run);
+  fit_estimates est = run_inputs::prepare_fit(fx.run);
   FIT(fx.run, est);
   EXPECT_EQ(est.error_code, 1);
   EXPECT_EQ(est.restart_count, 4000);
@@ -237,12 +237,12 @@ TEST(Fit, RunsStoppedAtTheIterationLimitEndAtTheRestartLimit) {
 
 TEST(Fit, FoxFitAgainstAReferenceLoss) {
   for (const double reference : {1e30, 0.0}) {
-    run_fixture fx;
-    test_fixtures::load_hake(fx.run, 1);
-    test_fixtures::set_model(fx.run, "FOX", "YLD", "SSE");
+    memory_run fx;
+    run_inputs::load_hake(fx.run, 1);
+    run_inputs::set_model(fx.run, "FOX", "YLD", "SSE");
     fx.run.controls.mc_mode = 1;
     fx.run.controls.mc_n = 200;
-    fit_estimates est = test_fixtures::prepare_fit(fx.run);
+    fit_estimates est = run_inputs::prepare_fit(fx.run);
     est.loss = reference;
     FIT(fx.run, est);
     const std::string out = fx.con.output();
@@ -255,9 +255,9 @@ TEST(Fit, FoxFitAgainstAReferenceLoss) {
 }
 
 TEST(Fit, BoundStatusOrder) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
-  test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
+  run_inputs::set_model(run, "LOGISTIC", "YLD", "SSE");
   run.data.nseries = 2;
   param_bounds& b = run.bounds;
   b.msy_min = 10, b.msy_max = 1000, b.k_min = 100, b.k_max = 10000;
@@ -285,7 +285,7 @@ TEST(Fit, BoundStatusOrder) {
     EXPECT_EQ(fit_bound_status(run, r.msy, r.k, q), r.status) << r.msy << " " << r.k;
   }
   // The shape of a GENFIT fit whose exponent is estimated.
-  test_fixtures::set_model(run, "GENFIT", "YLD", "SSE");
+  run_inputs::set_model(run, "GENFIT", "YLD", "SSE");
   b.nparams = 6;
   b.est_flag[6] = 1;
   run.shape.phimin_frac = 0.3;

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "engine/objectives.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
 // Effort-conditioned generalized model with one "CE" series and wide bounds.
 struct GeneralizedEffort : ::testing::Test {
-  test_fixtures::objective_run fx{"GENGRID", "EFT"};
+  run_inputs::objective_run fx{"GENGRID", "EFT"};
   taven_run& run = fx.run;
 
   void data(const std::vector<double>& effort) { fx.effort_series(effort); }

@@ -5,22 +5,22 @@
 #include <cmath>
 
 #include "common/stop.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 // GETLOSS on trajectories set by hand.
 struct Getloss : ::testing::Test {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   double q[max_series + 1] = {0, 1, 1, 1, 1};
 
-  void SetUp() override { test_fixtures::set_model(run, "LOGISTIC", "EFT", "SSE"); }
+  void SetUp() override { run_inputs::set_model(run, "LOGISTIC", "EFT", "SSE"); }
   void years(int n) {
-    test_fixtures::set_years(run, 2000, n);
+    run_inputs::set_years(run, 2000, n);
     for (int y = 1; y <= n + 1; ++y) {
       run.traj.biomass[y] = 100.0 * y;
       if (y <= n) run.traj.biomass_mean[y] = 100.0 * y + 50.0;
@@ -35,7 +35,7 @@ struct Getloss : ::testing::Test {
 
 TEST_F(Getloss, LavAndSseTerms) {
   years(1);
-  test_fixtures::add_series(run, "CE", {1.0}, {100.0}, 2.0);
+  run_inputs::add_series(run, "CE", {1.0}, {100.0}, 2.0);
   run.traj.catch_est[1][1] = 100.0 * std::exp(0.5);  // residual -0.5
   run.settings.SSETYPE = "LAV";
   EXPECT_NEAR(loss(), 1.0, 1e-12);
@@ -49,7 +49,7 @@ TEST_F(Getloss, LavAndSseTerms) {
 // last bit for these values, and the fit's results depend on it.
 TEST_F(Getloss, TermsWeightTheSquaredResidual) {
   years(1);
-  test_fixtures::add_series(run, "CE", {1.0}, {120.0}, 0.7);
+  run_inputs::add_series(run, "CE", {1.0}, {120.0}, 0.7);
   run.traj.catch_est[1][1] = 100.0;
   run.controls.b1k_penalty_weight = 0.7;
   const double r = std::log((120.0 + 1e-50) / (100.0 + 1e-50));
@@ -66,8 +66,8 @@ TEST_F(Getloss, TermsWeightTheSquaredResidual) {
 
 TEST_F(Getloss, MissingYearContributesNothing) {
   years(2);
-  test_fixtures::add_series(run, "CE", {1.0, 1.0}, {100.0, -1.0});
-  test_fixtures::add_series(run, "I1", {5.0, -1.0});
+  run_inputs::add_series(run, "CE", {1.0, 1.0}, {100.0, -1.0});
+  run_inputs::add_series(run, "I1", {5.0, -1.0});
   run.traj.catch_est[1][1] = 50.0;
   run.traj.catch_est[1][2] = 50.0;
   run.diag.resid[1][2] = run.diag.resid[2][2] = 9.0;  // stale values are overwritten
@@ -82,7 +82,7 @@ TEST_F(Getloss, MissingYearContributesNothing) {
 
 TEST_F(Getloss, B1kPenalty) {
   years(1);
-  test_fixtures::add_series(run, "CE", {1.0}, {100.0});
+  run_inputs::add_series(run, "CE", {1.0}, {100.0});
   run.traj.catch_est[1][1] = 100.0;
   run.controls.b1k_penalty_weight = 3.0;
   for (const char* type : {"SSE", "LAV", "LMS"}) {
@@ -109,7 +109,7 @@ TEST_F(Getloss, LeastMedianOfSquares) {
     run.data = series_data();
     const int n = static_cast<int>(r.terms.size());
     years(n);
-    test_fixtures::add_series(run, "I0", std::vector<double>(n, 1.0));
+    run_inputs::add_series(run, "I0", std::vector<double>(n, 1.0));
     // Index 1 against q B = 1 / e^sqrt(t): residual sqrt(t).
     for (int y = 1; y <= n; ++y) run.traj.biomass[y] = std::exp(-std::sqrt(r.terms[y - 1]));
     const double l = loss();
@@ -120,7 +120,7 @@ TEST_F(Getloss, LeastMedianOfSquares) {
 
 TEST_F(Getloss, YieldTermOnlyUnderCatchConditioning) {
   years(1);
-  test_fixtures::add_series(run, "CC", {1.0}, {100.0});
+  run_inputs::add_series(run, "CC", {1.0}, {100.0});
   run.data.catch_obs[0][1] = 100.0;
   run.traj.catch_est[0][1] = 50.0;
   run.traj.effort_est[1][1] = 100.0;  // observed effort 100: residual 0
@@ -139,7 +139,7 @@ TEST_F(Getloss, YieldTermOnlyUnderCatchConditioning) {
 TEST_F(Getloss, CatchSeriesScoredOnEffortUnderYield) {
   run.settings.CONDTYPE = "YLD";
   years(2);
-  test_fixtures::add_series(run, "CE", {2.0, 0.0}, {10.0, 0.0});
+  run_inputs::add_series(run, "CE", {2.0, 0.0}, {10.0, 0.0});
   run.traj.effort_est[1][1] = 1.0;
   loss();
   EXPECT_NEAR(run.diag.resid[1][1], std::log(2.0), 1e-15);
@@ -154,7 +154,7 @@ TEST_F(Getloss, CatchSeriesScoredOnEffortUnderYield) {
 TEST_F(Getloss, IndexEstimatesByTiming) {
   years(2);
   const char* types[] = {"B0", "B1", "B2", "I0", "I1", "I2"};
-  for (const char* t : types) test_fixtures::add_series(run, t, {1.0, 1.0});
+  for (const char* t : types) run_inputs::add_series(run, t, {1.0, 1.0});
   for (int j = 1; j <= 6; ++j) q[j] = 0.5;
   loss();
   for (int y = 1; y <= 2; ++y) {
@@ -170,7 +170,7 @@ TEST_F(Getloss, IndexEstimatesByTiming) {
 
 TEST_F(Getloss, BadSeriesTypeStops) {
   years(1);
-  test_fixtures::add_series(run, "CE", {1.0}, {1.0});
+  run_inputs::add_series(run, "CE", {1.0}, {1.0});
   run.data.QTYPE[1] = "X9";
   try {
     loss();

@@ -5,30 +5,30 @@
 #include <string>
 
 #include "common/stop.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 // A logistic run with one "CE" series (efforts 10, 20, 30; catches 100, 200, 300: average 200)
 // and the guesses of `g`; further series are added before `prepare`.
 struct Guess : ::testing::Test {
-  run_fixture fx{{"", "x", ""}};  // answers to the pauses
+  memory_run fx{{"", "x", ""}};  // answers to the pauses
   taven_run& run = fx.run;
-  test_fixtures::guesses g;
+  run_inputs::guesses g;
   void SetUp() override {
-    test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
-    test_fixtures::set_controls(run);
-    test_fixtures::set_years(run, 2000, 3);
-    test_fixtures::add_series(run, "CE", {10, 20, 30}, {100, 200, 300});
+    run_inputs::set_model(run, "LOGISTIC", "YLD", "SSE");
+    run_inputs::set_controls(run);
+    run_inputs::set_years(run, 2000, 3);
+    run_inputs::add_series(run, "CE", {10, 20, 30}, {100, 200, 300});
     g.b1k = 0.8;
     g.msy = 150;
     g.k = 2000;
   }
   void prepare() {
-    test_fixtures::finish_input(run, g);
+    run_inputs::finish_input(run, g);
     sum_year_catch(run);
     int neg = 0;
     check_series_correlations(run, neg);
@@ -64,10 +64,10 @@ TEST_F(Guess, AbsentMsyIsDerivedFromTheAverageCatch) {
 }
 
 TEST_F(Guess, DrawOrderShapeMsyKThenQ) {
-  test_fixtures::set_model(run, "GENFIT", "YLD", "SSE");
+  run_inputs::set_model(run, "GENFIT", "YLD", "SSE");
   run.shape.phimin_frac = 0.3;
   run.shape.phimax_frac = 0.6;
-  test_fixtures::add_series(run, "I1", {1, 2, 3});
+  run_inputs::add_series(run, "I1", {1, 2, 3});
   g.msy = 0;
   g.k = 0;
   g.q = {0.0, 0.0};
@@ -104,7 +104,7 @@ TEST_F(Guess, CatchabilityBounds) {
 }
 
 TEST_F(Guess, BiomassSeriesQIsOne) {
-  test_fixtures::add_series(run, "B1", {5, 6, 7});
+  run_inputs::add_series(run, "B1", {5, 6, 7});
   g.q = {0.01, 0.5};
   prepare();
   run.bounds.qgues[2] = 0.5;  // as if the reader had kept the input's value
@@ -118,8 +118,8 @@ TEST_F(Guess, BiomassSeriesQIsOne) {
 TEST_F(Guess, CatchSeriesQIsCapped) {
   // Mean effort 2/9 gives 0.9, held at 0.65; absent guess: bounds 0.0065 and 3.9.
   run.data = series_data();
-  test_fixtures::set_years(run, 2000, 3);
-  test_fixtures::add_series(run, "CE", {2.0 / 9, 2.0 / 9, 2.0 / 9}, {100, 200, 300});
+  run_inputs::set_years(run, 2000, 3);
+  run_inputs::add_series(run, "CE", {2.0 / 9, 2.0 / 9, 2.0 / 9}, {100, 200, 300});
   prepare();
   GUESS(run);
   EXPECT_DOUBLE_EQ(run.bounds.qgues[1], 0.65);
@@ -127,7 +127,7 @@ TEST_F(Guess, CatchSeriesQIsCapped) {
   EXPECT_DOUBLE_EQ(run.bounds.qmax[1], 3.9);
 
   // A "CC" series whose catches are all 0 has no positive effort: its quotient is capped too.
-  test_fixtures::add_series(run, "CC", {1, 2, 3}, {0, 0, 0});
+  run_inputs::add_series(run, "CC", {1, 2, 3}, {0, 0, 0});
   g.q = {0.01, 0.0};
   prepare();
   GUESS(run);
@@ -137,8 +137,8 @@ TEST_F(Guess, CatchSeriesQIsCapped) {
 TEST_F(Guess, SecondB1kGuess) {
   // first index 0.6 x the largest: 0.2 + 0.7 x 0.6 = 0.62, within 0.05 of the input's 0.61.
   run.data = series_data();
-  test_fixtures::set_years(run, 2000, 3);
-  test_fixtures::add_series(run, "CC", {0.6, 1.0, 0.8}, {100, 200, 300});
+  run_inputs::set_years(run, 2000, 3);
+  run_inputs::add_series(run, "CC", {0.6, 1.0, 0.8}, {100, 200, 300});
   g.b1k = 0.61;
   prepare();
   GUESS(run);
@@ -222,8 +222,8 @@ TEST_F(Guess, ChecksOfDerivedValuesSayHowTheyWereDerived) {
 
 TEST_F(Guess, NoPositiveCatchStops) {
   run.data = series_data();
-  test_fixtures::set_years(run, 2000, 2);
-  test_fixtures::add_series(run, "CC", {1, 2}, {0, 0});
+  run_inputs::set_years(run, 2000, 2);
+  run_inputs::add_series(run, "CC", {1, 2}, {0, 0});
   g.msy = 0;
   prepare();
   EXPECT_EQ(stop_message(), "FATAL: No year has a positive total catch; starting guesses cannot be derived.");

@@ -8,25 +8,25 @@
 #include "common/stop.hpp"
 #include "engine/objectives.hpp"
 #include "engine/shape_conversion.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 // A logistic fit of the hake series, guesses and bounds completed by GUESS.
 struct InitSimplex : ::testing::Test {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   double q[max_series + 1] = {0, 0.0004, 0.5};
-  void prepare(const test_fixtures::guesses& g) {
-    test_fixtures::finish_input(run, g);
-    test_fixtures::prepare_fit(run);
+  void prepare(const run_inputs::guesses& g) {
+    run_inputs::finish_input(run, g);
+    run_inputs::prepare_fit(run);
   }
   void SetUp() override {
-    test_fixtures::load_hake(run);
-    test_fixtures::prepare_fit(run);
+    run_inputs::load_hake(run);
+    run_inputs::prepare_fit(run);
   }
   simplex_origin origin() const { return simplex_origin{0.9, 250.0, 2500.0, q, 3}; }
 };
@@ -80,10 +80,10 @@ TEST_F(InitSimplex, FixedRowsFollowTheirDrawsInOrder) {
 
 TEST_F(InitSimplex, HeldParametersAndBiomassSeries) {
   run.data = series_data();
-  test_fixtures::set_years(run, 1965, static_cast<int>(test_fixtures::hake_catch.size()));
-  test_fixtures::add_series(run, "CC", test_fixtures::hake_cpue, test_fixtures::hake_catch);
-  test_fixtures::add_series(run, "B1", test_fixtures::hake_cpue);
-  test_fixtures::guesses g;
+  run_inputs::set_years(run, 1965, static_cast<int>(run_inputs::hake_catch.size()));
+  run_inputs::add_series(run, "CC", run_inputs::hake_cpue, run_inputs::hake_catch);
+  run_inputs::add_series(run, "B1", run_inputs::hake_cpue);
+  run_inputs::guesses g;
   g.b1k = 0.9;
   g.msy = 250;
   g.k = 2500;

@@ -9,12 +9,12 @@
 
 #include "common/test_support.hpp"
 #include "engine/fit.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 using test_support::read_file;
 using test_support::split_lines;
 using test_support::temp_dir;
@@ -117,20 +117,20 @@ TEST(LoggridChoice, BestIsTheEarliestLowestNormalFit) {
 
 // The hake data with B1/K held at 0.9: a grid of 1 x 3 x 3 x 3 points.
 struct LoggridRun : ::testing::Test {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   temp_dir dir;
   fit_estimates est;
 
   void SetUp() override {
-    test_fixtures::load_hake(run, 1);
+    run_inputs::load_hake(run, 1);
     run.settings.MODELTYPE = "LOGGRID";
     run.bounds.est_flag[1] = 0;
     run.bounds.grid_steps[1] = 5;  // held: one point whatever the size
     run.bounds.grid_steps[2] = 2;
     run.bounds.grid_steps[3] = 0;
     run.bounds.grid_steps[4] = 3;
-    est = test_fixtures::prepare_fit(run);
+    est = run_inputs::prepare_fit(run);
     run.files.grd_name = dir.file("hake.grd");
     run.report.fit_report.open(dir.file("hake.fit"));
   }
@@ -238,11 +238,11 @@ TEST_F(LoggridRun, WithoutANormalGridFitTheLowestLossOfAnyStatusIsRefitted) {
 
 TEST_F(LoggridRun, BestGridFitNoWorseThanTheDirectFit) {
   // The direct logistic fit of the same data from the input guesses.
-  run_fixture direct_fx;
-  test_fixtures::load_hake(direct_fx.run, 0);
+  memory_run direct_fx;
+  run_inputs::load_hake(direct_fx.run, 0);
   direct_fx.run.bounds.est_flag[1] = 0;
   direct_fx.run.bounds.nest = 3;
-  fit_estimates direct = test_fixtures::prepare_fit(direct_fx.run);
+  fit_estimates direct = run_inputs::prepare_fit(direct_fx.run);
   FIT(direct_fx.run, direct);
   ASSERT_EQ(direct.error_code, 0);
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/objectives.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
@@ -32,7 +32,7 @@ void integrate_logistic_year(double b0, double r, double k, double f, double& b_
 
 // One "CE" series; the vector B1/K, MSY, K, q with wide bounds.
 struct LogisticEffort : ::testing::Test {
-  test_fixtures::objective_run fx{"LOGISTIC", "EFT"};
+  run_inputs::objective_run fx{"LOGISTIC", "EFT"};
   taven_run& run = fx.run;
 
   // Effort per year of series 1 (see effort_series), more series by hand.
@@ -112,10 +112,10 @@ TEST_F(LogisticEffort, LargeFEmptiesTheStockAndHugeAlphaReturnsPenalty) {
 }
 
 TEST_F(LogisticEffort, CatchSplitAmongSeriesByTheirF) {
-  test_fixtures::set_years(run, 2000, 1);
-  test_fixtures::add_series(run, "CE", {1.0}, {25.0});
-  test_fixtures::add_series(run, "CE", {3.0}, {75.0});
-  test_fixtures::add_series(run, "I1", {2.0});
+  run_inputs::set_years(run, 2000, 1);
+  run_inputs::add_series(run, "CE", {1.0}, {25.0});
+  run_inputs::add_series(run, "CE", {3.0}, {75.0});
+  run_inputs::add_series(run, "I1", {2.0});
   evaluate(0.5, 100, 1000, {0.1, 0.1, 0.5});
   EXPECT_DOUBLE_EQ(run.traj.f_year[0][1], 0.1 + 0.3);
   EXPECT_EQ(run.traj.f_year[3][1], 0.0);  // an index series takes no F

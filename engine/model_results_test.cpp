@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 TEST(ModelResults, LogisticRecord) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   run.data.nyears = 3;
   run.refpts.bmsy = 500;
@@ -48,7 +48,7 @@ TEST(ModelResults, LogisticRecord) {
 }
 
 TEST(ModelResults, SecondRecordKeepsItsExponentAndZeroReferencePointsStayFinite) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   run.data.nyears = 1;
   run.shape.power = 1.001;

@@ -7,12 +7,12 @@
 
 #include "common/stop.hpp"
 #include "engine/objectives.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 TEST(MonteSchedule, NineTrials) {
   const double spread[] = {0, 4.0, 4.0, 2.0, 2.0, 2.0, 1.2, 1.2, 1.2, 1.2};
@@ -40,13 +40,13 @@ TEST(MonteSchedule, HugeTrialCounts) {
 
 // The hake fit's guesses and bounds, and a starting point with its loss.
 struct Monte : ::testing::Test {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   double params[max_params + 1] = {};
   double loss = 0.0;
   void SetUp() override {
-    test_fixtures::load_hake(run);
-    fit_estimates est = test_fixtures::prepare_fit(run);
+    run_inputs::load_hake(run);
+    fit_estimates est = run_inputs::prepare_fit(run);
     params[1] = est.b1k;
     params[2] = est.msy;
     params[3] = est.k;
@@ -117,9 +117,9 @@ TEST_F(Monte, NarrowRangesStopTheRun) {
   };
   for (const row r : {row{2, "Fatal: In MONTE, ii too big for MSY!"}, row{3, "Fatal: In MONTE, ii too big for K!"},
                       row{4, "Fatal: In MONTE, ii too big for q!"}}) {
-    run_fixture local;
-    test_fixtures::load_hake(local.run);
-    test_fixtures::prepare_fit(local.run);
+    memory_run local;
+    run_inputs::load_hake(local.run);
+    run_inputs::prepare_fit(local.run);
     param_bounds& b = local.run.bounds;
     if (r.parameter == 2) b.msy_min = 1000, b.msy_max = 1000.0001;
     if (r.parameter == 3) b.k_min = 5000, b.k_max = 5000.0001;
@@ -136,7 +136,7 @@ TEST_F(Monte, NarrowRangesStopTheRun) {
 }
 
 TEST_F(Monte, GenfitExponentStaysWithinItsLimits) {
-  test_fixtures::set_model(run, "GENFIT", "YLD", "SSE");
+  run_inputs::set_model(run, "GENFIT", "YLD", "SSE");
   run.bounds.nparams = 5;
   run.bounds.est_flag[5] = 1;
   run.shape.PWRMIN = 1.5;

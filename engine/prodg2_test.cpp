@@ -4,14 +4,14 @@
 #include <string>
 
 #include "engine/objectives.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
 // Catch-conditioned generalized model; bounds wide enough for every vector below.
 struct Prodg2 : ::testing::Test {
-  test_fixtures::objective_run fx{"GENGRID", "YLD"};
+  run_inputs::objective_run fx{"GENGRID", "YLD"};
   taven_run& run = fx.run;
 
   double evaluate(objective_fn objective, double b1k, double msy, double k, std::initializer_list<double> q) {
@@ -22,9 +22,9 @@ struct Prodg2 : ::testing::Test {
 
 TEST_F(Prodg2, ConvergedYearsTakeTheObservedCatch) {
   run.shape.power = 1.4;
-  test_fixtures::set_years(run, 1990, 3);
-  test_fixtures::add_series(run, "CC", {1.0, 0.9, 0.8}, {60, 80, 100});
-  test_fixtures::add_series(run, "CE", {10, 20, 30}, {20, 20, 30});
+  run_inputs::set_years(run, 1990, 3);
+  run_inputs::add_series(run, "CC", {1.0, 0.9, 0.8}, {60, 80, 100});
+  run_inputs::add_series(run, "CE", {10, 20, 30}, {20, 20, 30});
   evaluate(PRODG2, 0.8, 100, 1000, {0.001, 0.002});
   for (int y = 1; y <= 3; ++y) {
     const double c = run.data.catch_obs[0][y];
@@ -39,8 +39,8 @@ TEST_F(Prodg2, ConvergedYearsTakeTheObservedCatch) {
 
 TEST_F(Prodg2, ZeroCatchYearIsOneIntegrationWithoutF) {
   run.shape.power = 1.4;
-  test_fixtures::set_years(run, 1990, 2);
-  test_fixtures::add_series(run, "CC", {1.0, 1.0}, {0.0, 10.0});
+  run_inputs::set_years(run, 1990, 2);
+  run_inputs::add_series(run, "CC", {1.0, 1.0}, {0.0, 10.0});
   evaluate(PRODG2, 0.3, 100, 1000, {0.001});
   EXPECT_EQ(run.traj.f_year[0][1], 0.0);
   EXPECT_EQ(run.traj.catch_est[0][1], 0.0);
@@ -52,8 +52,8 @@ TEST_F(Prodg2, ZeroCatchYearIsOneIntegrationWithoutF) {
 
 TEST_F(Prodg2, CatchBeyondMaximumFEndsTheStock) {
   run.shape.power = 1.4;
-  test_fixtures::set_years(run, 1990, 4);
-  test_fixtures::add_series(run, "CC", {1.0, 0.9, 0.5, 0.4}, {50, 5000, 1, 1});
+  run_inputs::set_years(run, 1990, 4);
+  run_inputs::add_series(run, "CC", {1.0, 0.9, 0.5, 0.4}, {50, 5000, 1, 1});
   run.settings.verbosity = 4;
   const double loss = evaluate(PRODG2, 0.8, 100, 1000, {0.001});
   EXPECT_EQ(run.eval.f_at_max[1], 0);
@@ -73,8 +73,8 @@ TEST_F(Prodg2, CatchBeyondMaximumFEndsTheStock) {
 }
 
 TEST_F(Prodg2, ExponentTwoComesCloseToTheLogisticSolver) {
-  test_fixtures::set_years(run, 1990, 3);
-  test_fixtures::add_series(run, "CC", {1.0, 0.9, 0.8}, {60, 80, 100});
+  run_inputs::set_years(run, 1990, 3);
+  run_inputs::add_series(run, "CC", {1.0, 0.9, 0.8}, {60, 80, 100});
   run.controls.eps_effort = 1e-6;
   run.shape.power = 2.0;
   evaluate(PRODG2, 0.8, 100, 1000, {0.001});

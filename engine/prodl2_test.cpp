@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "engine/objectives.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
 // Catch-conditioned logistic model; bounds wide enough for every vector below.
 struct Prodl2 : ::testing::Test {
-  test_fixtures::objective_run fx{"LOGISTIC", "YLD"};
+  run_inputs::objective_run fx{"LOGISTIC", "YLD"};
   taven_run& run = fx.run;
 
   double evaluate(double b1k, double msy, double k, std::initializer_list<double> q) {
@@ -28,9 +28,9 @@ struct Prodl2 : ::testing::Test {
 
 TEST_F(Prodl2, ConvergedYearsTakeTheObservedCatch) {
   run.controls.eps_effort = 1e-6;
-  test_fixtures::set_years(run, 1990, 4);
-  test_fixtures::add_series(run, "CC", {1.0, 0.9, 0.8, 0.85}, {60, 80, 100, 40});
-  test_fixtures::add_series(run, "CC", {2.0, 1.8, 1.6, 1.7}, {20, 20, 30, 10});
+  run_inputs::set_years(run, 1990, 4);
+  run_inputs::add_series(run, "CC", {1.0, 0.9, 0.8, 0.85}, {60, 80, 100, 40});
+  run_inputs::add_series(run, "CC", {2.0, 1.8, 1.6, 1.7}, {20, 20, 30, 10});
   evaluate(0.8, 100, 1000, {0.001, 0.002});
   const double r = 0.4;
   for (int y = 1; y <= 4; ++y) {
@@ -62,15 +62,15 @@ TEST(Prodl2Units, MissingIndexValuesGiveTheSameFInAnyUnits) {
   for (int u = 0; u < 2; ++u) {
     const double s = scales[u];
     SCOPED_TRACE(s);
-    test_fixtures::objective_run fx{"LOGISTIC", "YLD"};
+    run_inputs::objective_run fx{"LOGISTIC", "YLD"};
     taven_run& run = fx.run;
     run.controls.eps_effort = 1e-6;
-    test_fixtures::set_years(run, 1990, 6);
+    run_inputs::set_years(run, 1990, 6);
     std::vector<double> scaled_cpue, scaled_catch;
     for (double v : cpue) scaled_cpue.push_back(v * s);
     for (double v : catches) scaled_catch.push_back(v * s);
-    test_fixtures::add_series(run, "CC", scaled_cpue, scaled_catch);
-    test_fixtures::add_series(run, "I1", index);
+    run_inputs::add_series(run, "CC", scaled_cpue, scaled_catch);
+    run_inputs::add_series(run, "I1", index);
     sum_year_catch(run);
     fx.evaluate(PRODL2, 0.8, 200 * s, 2000 * s, {5e-4, 4e-4 / s});
     for (int y = 1; y <= 6; ++y) {
@@ -85,8 +85,8 @@ TEST(Prodl2Units, MissingIndexValuesGiveTheSameFInAnyUnits) {
 }
 
 TEST_F(Prodl2, ZeroCatchYearGrowsLogistically) {
-  test_fixtures::set_years(run, 1990, 2);
-  test_fixtures::add_series(run, "CC", {1.0, 0.9}, {0.0, 50.0});
+  run_inputs::set_years(run, 1990, 2);
+  run_inputs::add_series(run, "CC", {1.0, 0.9}, {0.0, 50.0});
   run.settings.verbosity = 4;
   evaluate(0.2, 100, 1000, {0.001});
   EXPECT_EQ(run.traj.f_year[0][1], 0.0);
@@ -101,8 +101,8 @@ TEST_F(Prodl2, ZeroCatchYearGrowsLogistically) {
 }
 
 TEST_F(Prodl2, CatchBeyondMaximumFHoldsEveryLaterYear) {
-  test_fixtures::set_years(run, 1990, 4);
-  test_fixtures::add_series(run, "CC", {1.0, 0.9, 0.5, 0.4}, {50, 5000, 1, 1});
+  run_inputs::set_years(run, 1990, 4);
+  run_inputs::add_series(run, "CC", {1.0, 0.9, 0.5, 0.4}, {50, 5000, 1, 1});
   const double f_max = run.controls.f_max;
   const double loss = evaluate(0.8, 100, 1000, {0.001});
   EXPECT_EQ(run.eval.f_at_max[0], 0);
@@ -123,9 +123,9 @@ TEST_F(Prodl2, CatchBeyondMaximumFHoldsEveryLaterYear) {
 }
 
 TEST_F(Prodl2, MissingEffortStillGetsItsShare) {
-  test_fixtures::set_years(run, 1990, 2);
-  test_fixtures::add_series(run, "CE", {10.0, -1.0}, {30.0, 30.0});
-  test_fixtures::add_series(run, "CC", {1.0, 1.0}, {10.0, 10.0});
+  run_inputs::set_years(run, 1990, 2);
+  run_inputs::add_series(run, "CE", {10.0, -1.0}, {30.0, 30.0});
+  run_inputs::add_series(run, "CC", {1.0, 1.0}, {10.0, 10.0});
   evaluate(0.8, 100, 1000, {0.001, 0.01});
   EXPECT_EQ(run.eval.f_at_max[2], 0);
   EXPECT_DOUBLE_EQ(run.traj.f_year[1][2], 0.75 * run.traj.f_year[0][2]);
@@ -135,8 +135,8 @@ TEST_F(Prodl2, MissingEffortStillGetsItsShare) {
 }
 
 TEST_F(Prodl2, StartAtRUsesTheClosedForm) {
-  test_fixtures::set_years(run, 1990, 1);
-  test_fixtures::add_series(run, "CC", {1.0}, {100.0});  // derived effort 100
+  run_inputs::set_years(run, 1990, 1);
+  run_inputs::add_series(run, "CC", {1.0}, {100.0});  // derived effort 100
   evaluate(0.5, 100, 1000, {0.004});                // F0 = 0.004 x 100 = r
   const double beta = 0.4 / 1000;
   EXPECT_DOUBLE_EQ(run.traj.f_year[0][1], 100 * beta / std::log(1 + beta * 500));

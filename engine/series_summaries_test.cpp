@@ -5,29 +5,29 @@
 #include <string>
 
 #include "common/stop.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 TEST(SeriesSummaries, CatchTotalsOverCatchSeries) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
-  test_fixtures::set_model(run, "LOGISTIC", "EFT", "SSE");
-  test_fixtures::set_years(run, 2000, 3);
-  test_fixtures::add_series(run, "CE", {1, 1, 1}, {100, 100, 7});
-  test_fixtures::add_series(run, "CC", {1, 1, 1}, {-1, 0, 3});
-  test_fixtures::add_series(run, "I1", {50, 60, 70});  // holds its index in catch_obs: never counted
+  run_inputs::set_model(run, "LOGISTIC", "EFT", "SSE");
+  run_inputs::set_years(run, 2000, 3);
+  run_inputs::add_series(run, "CE", {1, 1, 1}, {100, 100, 7});
+  run_inputs::add_series(run, "CC", {1, 1, 1}, {-1, 0, 3});
+  run_inputs::add_series(run, "I1", {50, 60, 70});  // holds its index in catch_obs: never counted
   sum_year_catch(run);
   EXPECT_EQ(run.data.catch_obs[0][1], -1.0);
   EXPECT_EQ(run.data.catch_obs[0][2], 100.0);
   EXPECT_EQ(run.data.catch_obs[0][3], 10.0);
 
-  run_fixture none;
-  test_fixtures::set_years(none.run, 2000, 2);
-  test_fixtures::add_series(none.run, "B0", {5, 6});
+  memory_run none;
+  run_inputs::set_years(none.run, 2000, 2);
+  run_inputs::add_series(none.run, "B0", {5, 6});
   none.run.data.catch_obs[0][1] = 9.0;
   sum_year_catch(none.run);
   EXPECT_EQ(none.run.data.catch_obs[0][1], 0.0);
@@ -47,11 +47,11 @@ TEST(SeriesSummaries, CountsAndCorrelations) {
       {{1, 2, 3, 4}, {2, 1, 4, 3}, 4, 0.6},
   };
   for (const row& r : rows) {
-    run_fixture fx;
+    memory_run fx;
     taven_run& run = fx.run;
-    test_fixtures::set_years(run, 2000, 4);
-    test_fixtures::add_series(run, "I0", r.a);
-    test_fixtures::add_series(run, "I1", r.b);
+    run_inputs::set_years(run, 2000, 4);
+    run_inputs::add_series(run, "I0", r.a);
+    run_inputs::add_series(run, "I1", r.b);
     int neg = -5;
     check_series_correlations(run, neg);
     EXPECT_EQ(run.data.npair[2][1], r.common);
@@ -65,11 +65,11 @@ TEST(SeriesSummaries, CountsAndCorrelations) {
 
 TEST(SeriesSummaries, NegativeCorrelationWarnsOnlyAtVerbosityAboveZero) {
   for (int verbosity : {0, 1}) {
-    run_fixture fx;
+    memory_run fx;
     fx.run.settings.verbosity = verbosity;
-    test_fixtures::set_years(fx.run, 2000, 3);
-    test_fixtures::add_series(fx.run, "I0", {1, 2, 3});
-    test_fixtures::add_series(fx.run, "I0", {3, 2, 1});
+    run_inputs::set_years(fx.run, 2000, 3);
+    run_inputs::add_series(fx.run, "I0", {1, 2, 3});
+    run_inputs::add_series(fx.run, "I0", {3, 2, 1});
     int neg = 0;
     check_series_correlations(fx.run, neg);
     EXPECT_EQ(neg, 1);
@@ -78,11 +78,11 @@ TEST(SeriesSummaries, NegativeCorrelationWarnsOnlyAtVerbosityAboveZero) {
 }
 
 TEST(SeriesSummaries, EverySeriesWithoutDataIsNamedBeforeTheStop) {
-  run_fixture fx;
-  test_fixtures::set_years(fx.run, 2000, 2);
-  test_fixtures::add_series(fx.run, "I0", {-1, -1});
-  test_fixtures::add_series(fx.run, "I0", {1, 2});
-  test_fixtures::add_series(fx.run, "I0", {-1, -1});
+  memory_run fx;
+  run_inputs::set_years(fx.run, 2000, 2);
+  run_inputs::add_series(fx.run, "I0", {-1, -1});
+  run_inputs::add_series(fx.run, "I0", {1, 2});
+  run_inputs::add_series(fx.run, "I0", {-1, -1});
   int neg = 0;
   EXPECT_THROW(check_series_correlations(fx.run, neg), program_stop);
   EXPECT_EQ(fx.con.output(), "FATAL: Series 1 has no index data.\nFATAL: Series 3 has no index data.\n");

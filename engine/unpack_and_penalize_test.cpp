@@ -4,19 +4,19 @@
 
 #include <limits>
 
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 // Two series; K in (100, 1000), MSY in (10, 2000), q in (0.001, 1).
 struct Unpack : ::testing::Test {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   void SetUp() override {
-    test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
+    run_inputs::set_model(run, "LOGISTIC", "YLD", "SSE");
     run.data.nseries = 2;
     run.bounds.nparams = 5;
     run.bounds.k_min = 100;

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "common/test_support.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 #include "report/boot_trial.hpp"
 
 namespace taven::boot_trial_test {
@@ -16,15 +16,15 @@ using test_support::temp_dir;
 // A bootstrap of `nseries` series over `nyears` years from 1751 whose trials write into `dir`.
 // Trial t has Bmsy 500.5 t, Fmsy 0.125 t, exponent 2.5, biomass 1000 t + y/4 and total F y/256 t
 // in year y (values that ES15.8 holds exactly), but for a few special values in trial 1.
-struct boot_writer : test_fixtures::run_fixture {
+struct boot_writer : run_inputs::memory_run {
   double q[max_series + 1] = {};
 
   boot_writer(const temp_dir& dir, int nyears, int nseries, const char* shape, int nboot = 3) {
-    test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
+    run_inputs::set_model(run, "LOGISTIC", "YLD", "SSE");
     run.settings.MODELSHAPE = shape;
     run.settings.title = "Bootstrap of a long series";
     run.controls.nboot = nboot;
-    test_fixtures::set_years(run, 1751, nyears);
+    run_inputs::set_years(run, 1751, nyears);
     run.data.nseries = nseries;
     run.data.catch_obs[0][nyears] = 212.0;
     run.files.det_name = dir.file("run.det");

@@ -215,7 +215,7 @@ TEST_F(ReportHeader, OverwriteQuestionNamesTheEarlierFilesItRemoves) {
       SCOPED_TRACE(std::string(c.what) + ", answer " + answer);
       temp_dir here;
       fixture f({answer});
-      test_fixtures::set_model(*f.run, c.model, "YLD", "SSE", c.runtype);
+      run_inputs::set_model(*f.run, c.model, "YLD", "SSE", c.runtype);
       file_names& files = f.run->files;
       const bool bootstrap = std::string(c.runtype) == "BOT";
       files.input_name = here.file("test.inp");

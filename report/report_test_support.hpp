@@ -15,7 +15,7 @@
 
 #include "common/console.hpp"
 #include "common/test_support.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 #include "state/taven_run.hpp"
 
 namespace taven::report_test {
@@ -63,8 +63,8 @@ struct fixture {
 
   void fill() {
     taven_run& r = *run;
-    test_fixtures::set_model(r, "LOGISTIC", "YLD", "SSE");
-    test_fixtures::set_controls(r, 1);
+    run_inputs::set_model(r, "LOGISTIC", "YLD", "SSE");
+    run_inputs::set_controls(r, 1);
     run_settings& s = r.settings;
     s.title = "Test stock: three series, 1991-2000";
     s.overwrite_prompt = 1;

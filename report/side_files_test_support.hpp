@@ -12,7 +12,7 @@
 #include "common/console.hpp"
 #include "common/test_support.hpp"
 #include "state/fit_state.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 #include "state/taven_run.hpp"
 
 namespace taven::side_files_test {
@@ -43,8 +43,8 @@ struct fit_run {
   explicit fit_run(const temp_dir& dir) {
     run = std::make_unique<taven_run>(con);
     taven_run& r = *run;
-    test_fixtures::set_model(r, "LOGISTIC", "YLD", "SSE");
-    test_fixtures::set_controls(r, 1);
+    run_inputs::set_model(r, "LOGISTIC", "YLD", "SSE");
+    run_inputs::set_controls(r, 1);
     run_settings& s = r.settings;
     s.title = R"(Hake "north" stock, C:\data\hake 2001-2008)";
     s.rdat_enabled = 1;

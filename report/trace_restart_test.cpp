@@ -5,18 +5,18 @@
 #include <string>
 
 #include "engine/shape_conversion.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 
 std::string trace(const char* runtype, const char* modeltype, int verbosity, double b1k, int nseries = 1,
                   int restarts = 12, char mark = '*') {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
-  test_fixtures::set_model(run, modeltype, "YLD", "SSE", runtype);
+  run_inputs::set_model(run, modeltype, "YLD", "SSE", runtype);
   run.settings.verbosity = verbosity;
   run.data.nseries = nseries;
   run.shape.power = 2.0;

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "common/random.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
-using namespace test_fixtures;
+using namespace run_inputs;
 
 // Three years of a CE fleet, a CC fleet and an I1 survey index. Year 2 of each series is
 // missing (the CE and CC effort, the index). Under effort conditioning the CE catch of year 3 is
 // missing while its effort is present. The CC observation of year 1 has weight 0. The fit left
 // distinct fitted values and residuals in every cell.
-struct resampling_case : run_fixture {
+struct resampling_case : memory_run {
   explicit resampling_case(const char* condtype) {
     set_model(run, "LOGISTIC", condtype, "SSE");
     set_controls(run);
@@ -156,7 +156,7 @@ TEST(BootstrapResampling, SeriesOfWeightZeroKeepsItsData) {
 // Twelve index series of 250 years give a pool of 3000 residuals, in series-major order; every
 // position of the pool can be drawn, the last ones included.
 TEST(BootstrapResampling, PoolOfEveryObservedYear) {
-  run_fixture fx;
+  memory_run fx;
   taven_run& run = fx.run;
   set_model(run, "LOGISTIC", "YLD", "SSE");
   set_controls(run);

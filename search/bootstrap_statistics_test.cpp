@@ -4,17 +4,17 @@
 
 #include <cmath>
 
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
 
 // A fit of two series over three years just made: K 1000, MSY 100, Bmsy 500, Fmsy 0.5, B(4) =
 // 600, F(3) = 0.625, B1/K 0.9, q 0.002 and 0.0005.
-struct fitted : test_fixtures::run_fixture {
+struct fitted : run_inputs::memory_run {
   double q[max_series + 1] = {0.0, 0.002, 0.0005};
   explicit fitted(double power) {
-    test_fixtures::set_model(run, "LOGISTIC", "YLD", "SSE");
+    run_inputs::set_model(run, "LOGISTIC", "YLD", "SSE");
     run.data.nseries = 2;
     run.data.nyears = 3;
     run.shape.power = power;

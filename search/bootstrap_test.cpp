@@ -11,7 +11,7 @@
 #include "common/stop.hpp"
 #include "common/test_support.hpp"
 #include "engine/objectives.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 
 namespace taven {
 namespace {
@@ -59,13 +59,13 @@ void scripted_fit(taven_run& run, fit_estimates& est) {
 struct bot_case {
   bot_case() {
     script = &fits;
-    test_fixtures::load_hake(run, 1);
+    run_inputs::load_hake(run, 1);
     run.settings.runtype = "BOT";
     run.settings.summary_enabled = 1;
     run.controls.nboot = 4;
     run.controls.mc_mode = 2;
     run.controls.mc_n = 1000;
-    start = test_fixtures::prepare_fit(run);
+    start = run_inputs::prepare_fit(run);
     file_names& f = run.files;
     f.input_name = dir.file("hake.inp");
     f.det_name = dir.file("hake.det");
@@ -105,7 +105,7 @@ struct bot_case {
   }
 
   temp_dir dir;
-  test_fixtures::run_fixture fx;
+  run_inputs::memory_run fx;
   taven_run& run = fx.run;
   fit_script fits;
   fit_estimates start;

@@ -16,7 +16,7 @@ using namespace search_test;
 // (exponent exactly 2: position 0.50). B/Bmsy, F/Fmsy and the generalized model's surplus
 // production at B are derived from the fit's reference points and trajectories.
 TEST(GenFile, HeadingAndLines) {
-  run_fixture fx;
+  memory_run fx;
   test_support::temp_dir dir;
   taven_run& run = fx.run;
   run.files.gen_name = dir.file("run.gen");

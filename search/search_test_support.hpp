@@ -14,12 +14,12 @@
 
 #include "common/test_support.hpp"
 #include "engine/shape_conversion.hpp"
-#include "engine/test_fixtures.hpp"
+#include "engine/run_inputs.hpp"
 #include "state/taven_run.hpp"
 
 namespace taven::search_test {
 
-using test_fixtures::run_fixture;
+using run_inputs::memory_run;
 using test_support::read_file;
 using test_support::split_lines;
 using test_support::temp_dir;
@@ -33,7 +33,7 @@ struct shape_line {
   double multiple = 8.0;
 };
 
-struct hake_run : run_fixture {
+struct hake_run : memory_run {
   test_support::temp_dir dir;
   fit_estimates est;
 
@@ -41,7 +41,7 @@ struct hake_run : run_fixture {
   // 50 to 2000 and K bounds 500 to 20000 (the shipped example's), 16 integration steps a year.
   hake_run(std::string_view modeltype, std::string_view condtype, shape_line line = {}, int verbosity = 0,
            std::string_view runtype = "FIT") {
-    using namespace test_fixtures;
+    using namespace run_inputs;
     set_model(run, modeltype, condtype, "SSE", runtype);
     set_controls(run, verbosity);
     run.controls.nstep = 16;

@@ -9,7 +9,7 @@
 
 #include "common/console.hpp"
 #include "common/test_support.hpp"
-#include "project/bio_reader.hpp"
+#include "projection/bio_reader.hpp"
 #include "report/boot_trial_test_support.hpp"
 
 namespace taven {

@@ -1,0 +1,96 @@
+#include "window/console_host.hpp"
+
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "common/interrupt.hpp"
+#include "common/line_builder.hpp"
+#include "common/stop.hpp"
+#include "window/console_view.hpp"
+#include "window/console_window.hpp"
+
+namespace taven {
+console_host::console_host(console_window& window) : window_(window) {
+  // Signals emitted on the worker thread reach the window through its event queue, in order.
+  connect(this, &console_host::output, &window_, &console_window::show_output, Qt::QueuedConnection);
+  connect(this, &console_host::line_awaited, &window_, &console_window::awaiting_line, Qt::QueuedConnection);
+  connect(this, &console_host::ended, &window_, &console_window::run_ended, Qt::QueuedConnection);
+  connect(&window_.view(), &console_view::line_entered, this,
+          [this](const QString& line) {
+            answers_.push(line.toStdString());
+            window_.run_started();
+          });
+  connect(&window_, &console_window::closing, this, &console_host::window_closing);
+  connect(&interrupt_watch_, &QTimer::timeout, this, &console_host::watch_for_interrupt);
+  interrupt_watch_.start(100);
+}
+
+void console_host::watch_for_interrupt() {
+  wake_stopping_worker();
+  if (interrupt_seen_ || interrupt_signal() == 0) return;
+  interrupt_seen_ = true;
+  // No line will come now: a read waiting for one returns, and the run stops there.
+  answers_.close();
+  emit interrupt_requested();
+}
+
+void console_host::window_closing() {
+  // A read waiting for a line is cancelled: a question takes that as a refusal, whatever else
+  // was asked.
+  answers_.close();
+  if (!worker_ || finished_) return;
+  close_asked_stop_ = true;
+  request_program_stop(window_closed_message);
+  wake_stopping_worker();
+}
+
+void console_host::wake_stopping_worker() {
+  if (worker_ && !finished_ && stop_requested() && !stop_has_begun()) worker_->wake();
+}
+
+console_host::~console_host() {
+  answers_.close();
+  wait();
+}
+
+void console_host::start(program body) {
+  if (worker_) return;
+  window_.run_started();
+  worker_ = std::make_unique<worker_thread>([this, body = std::move(body)] { run(body); });
+}
+
+void console_host::wait() {
+  if (!worker_) return;
+  while (!worker_->join_within(std::chrono::milliseconds(100))) wake_stopping_worker();
+  // The closed window's request has served: a later run in this process must not find it.
+  if (close_asked_stop_) withdraw_program_stop();
+}
+
+void console_host::show_text(std::string_view text, bool end) {
+  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (end) shown += QLatin1Char('\n');
+  emit output(shown);
+}
+
+void console_host::awaiting_line() { emit line_awaited(); }
+
+void console_host::run(const program& body) {
+  int status = exit_fatal;
+  try {
+    status = body(console_);
+  } catch (const program_stop& stop) {
+    write_stop_message(console_, stop.message);
+    status = stop.status;
+  } catch (const std::exception& error) {
+    begin_stop();  // from here a signal waits for the stop's record
+    write_stop_message(console_, std::string(" FATAL: ") + error.what());
+    status = exit_fatal;
+  }
+  if (console_.line_is_open()) console_.end_line();
+  status_ = status;
+  finished_ = true;
+  emit ended(status);
+}
+
+}  // namespace taven

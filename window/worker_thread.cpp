@@ -1,0 +1,109 @@
+#include "window/worker_thread.hpp"
+
+#include <signal.h>
+#include <time.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace taven {
+
+namespace {
+
+sigset_t stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal_number);
+  return set;
+}
+
+extern "C" void on_wake_signal(int) {}
+
+// The handler of the wake signal, installed once before the first worker starts: SIGUSR1's
+// default action would end the program.
+void install_wake_handler() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_handler = on_wake_signal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: the call that the signal interrupts returns with EINTR.
+    action.sa_flags = 0;
+    ::sigaction(SIGUSR1, &action, nullptr);
+  });
+}
+
+}  // namespace
+
+void block_stop_signals() {
+  const sigset_t set = stop_signals();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void unblock_stop_signals() {
+  const sigset_t set = stop_signals();
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+worker_thread::worker_thread(std::function<void()> body, std::size_t stack_size) : body_(std::move(body)) {
+  install_wake_handler();
+  pthread_attr_t attr;
+  int err = pthread_attr_init(&attr);
+  if (err != 0) throw std::system_error(err, std::generic_category(), "pthread_attr_init");
+  err = pthread_attr_setstacksize(&attr, stack_size);
+  if (err == 0) err = pthread_create(&thread_, &attr, &worker_thread::run, this);
+  pthread_attr_destroy(&attr);
+  if (err != 0) throw std::system_error(err, std::generic_category(), "cannot start the worker thread");
+  joinable_ = true;
+}
+
+worker_thread::~worker_thread() { join(); }
+
+void worker_thread::join() {
+  if (!joinable_) return;
+  pthread_join(thread_, nullptr);
+  joinable_ = false;
+}
+
+bool worker_thread::join_within(std::chrono::milliseconds limit) {
+  if (!joinable_) return true;
+  timespec deadline{};
+  ::clock_gettime(CLOCK_REALTIME, &deadline);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
+  deadline.tv_sec += static_cast<time_t>(ns / 1000000000);
+  deadline.tv_nsec += static_cast<long>(ns % 1000000000);
+  if (deadline.tv_nsec >= 1000000000) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000;
+  }
+  int err = 0;
+  while ((err = pthread_timedjoin_np(thread_, nullptr, &deadline)) == EINTR) {
+  }
+  if (err != 0) return false;
+  joinable_ = false;
+  return true;
+}
+
+void worker_thread::wake() {
+  if (joinable_) ::pthread_kill(thread_, SIGUSR1);
+}
+
+void* worker_thread::run(void* self) {
+  ::pthread_setname_np(::pthread_self(), "taven-worker");
+  unblock_stop_signals();
+  static_cast<worker_thread*>(self)->body_();
+  return nullptr;
+}
+
+std::size_t current_thread_stack_size() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  std::size_t size = 0;
+  if (pthread_attr_getstacksize(&attr, &size) != 0) size = 0;
+  pthread_attr_destroy(&attr);
+  return size;
+}
+
+}  // namespace taven
