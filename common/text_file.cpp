@@ -31,12 +31,7 @@ text_file::~text_file() { abandon(); }
 
 void text_file::abandon() {
   if (whole(mode_)) {
-    drop_temporary();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    appending_ = false;
-    pending_.clear();
-    discard_open_line();
+    drop_unfinished();
     return;
   }
   if (file_ == nullptr) return;
@@ -346,6 +341,15 @@ void text_file::emit_line(std::string_view line) {
   check_interrupt();
 }
 
+void text_file::drop_unfinished() {
+  drop_temporary();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  appending_ = false;
+  pending_.clear();
+  discard_open_line();
+}
+
 void text_file::drop_temporary() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
@@ -357,12 +361,7 @@ void text_file::drop_temporary() {
 
 void text_file::fail(const char* action) {
   const std::string message = file_failure_message(action, path_, errno);
-  drop_temporary();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  appending_ = false;
-  pending_.clear();
-  discard_open_line();
+  drop_unfinished();
   fatal_stop(message);
 }
 

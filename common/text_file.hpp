@@ -98,6 +98,9 @@ class text_file final : public line_builder {
   void lock_append_target();
   void append_pending();
   void drop_temporary();
+  // A whole-file text that will not be put in place: its temporary file is removed, an append
+  // target not yet written is closed, and nothing kept for it stays (buffered text, open line).
+  void drop_unfinished();
 
   std::FILE* file_ = nullptr;  // replace, append, replace_whole (the temporary file)
   int fd_ = -1;                // append_whole: the file, opened for appending
