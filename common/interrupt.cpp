@@ -38,6 +38,10 @@ char slot_name[temporary_slots][temporary_name_size];
 
 constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// The signals whose actions install_interrupt_handlers changed (handled, or ignored though they
+// were not ignored at start).
+sigset_t changed_signals;
+
 // Unlinks every registered temporary file; only async-signal-safe calls.
 void unlink_registered() noexcept {
   for (int i = 0; i < temporary_slots; ++i) {
@@ -74,15 +78,32 @@ extern "C" void on_interrupt_signal(int signal_number) {
   end_by_signal(signal_number);
 }
 
+// Whether `signal_number` was ignored when the program found it.
+bool ignored_now(int signal_number) {
+  struct sigaction old {};
+  return ::sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
+sigset_t handled_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : handled_signals) sigaddset(&set, signal_number);
+  return set;
+}
+
+sigset_t signals_changed_at_start() { return changed_signals; }
+
 void install_interrupt_handlers() {
+  // A later call finds the program's own settings: what the first one found stays the record.
+  static bool first_call = true;
+  if (first_call) sigemptyset(&changed_signals);
+  first_call = false;
   for (int signal_number : handled_signals) {
-    struct sigaction old {};
-    if (::sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-      // Ignored by whoever started the run (nohup, a background job): it stays ignored.
-      continue;
-    }
+    // Ignored by whoever started the run (nohup, a background job): it stays ignored.
+    if (ignored_now(signal_number)) continue;
+    sigaddset(&changed_signals, signal_number);
     struct sigaction action {};
     action.sa_handler = on_interrupt_signal;
     sigemptyset(&action.sa_mask);
@@ -92,11 +113,13 @@ void install_interrupt_handlers() {
     ::sigaction(signal_number, &action, nullptr);
   }
   // A write to a pipe whose reader has gone fails with EPIPE instead of killing the program; the
-  // console takes it as a lost console and stops the run in order.
-  ::signal(SIGPIPE, SIG_IGN);
-  // A file that has reached the file-size limit fails its write with EFBIG instead of killing the
-  // program mid-line: the writer stops the run as on a full disk.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // console takes it as a lost console and stops the run in order. A file that has reached the
+  // file-size limit fails its write with EFBIG instead of killing the program mid-line: the
+  // writer stops the run as on a full disk.
+  for (int signal_number : {SIGPIPE, SIGXFSZ}) {
+    if (!ignored_now(signal_number)) sigaddset(&changed_signals, signal_number);
+    ::signal(signal_number, SIG_IGN);
+  }
 }
 
 std::string interrupt_message(int signal_number, bool files_changed, bool at_question) {
@@ -193,9 +216,8 @@ namespace {
 // Waits until `fd` has something to read (or its end); a signal before or during the wait stops
 // the run (check_interrupt; the stop's message tells a question's wait when `at_question`).
 void wait_readable(int fd, bool at_question) {
-  sigset_t handled, unblocked;
-  sigemptyset(&handled);
-  for (int signal_number : handled_signals) sigaddset(&handled, signal_number);
+  const sigset_t handled = handled_signal_set();
+  sigset_t unblocked;
   // From the check to the wait the signals stay blocked; ppoll unblocks them as it begins to wait,
   // so a signal sent in between is pending there and ends the wait at once.
   ::pthread_sigmask(SIG_BLOCK, &handled, &unblocked);

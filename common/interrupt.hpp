@@ -25,14 +25,24 @@
 // (note_file_changed), so that a run interrupted before that says no file was changed.
 #pragma once
 
+#include <signal.h>
+
 #include <atomic>
 #include <string>
 
 namespace taven {
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP (a signal ignored at start stays ignored) and
-// ignores SIGPIPE and SIGXFSZ. A program calls it once at start.
+// ignores SIGPIPE and SIGXFSZ. A program calls it once at start, before it starts any thread.
 void install_interrupt_handlers();
+
+// SIGINT, SIGTERM and SIGHUP: the signals that ask a run to stop.
+sigset_t handled_signal_set();
+
+// The signals whose actions install_interrupt_handlers changed from those the program was started
+// with (handled, or ignored though they were not ignored at start). A program started from here
+// (the graphing program) gets them back at their default actions; empty before the first call.
+sigset_t signals_changed_at_start();
 
 namespace interrupt_detail {
 // What asked the run to stop: a signal's number, lost_console, or 0 while nothing did. Lock-free,

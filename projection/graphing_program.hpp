@@ -12,10 +12,6 @@
 
 namespace taven {
 
-// Notes which of those signals were ignored when the program started. A main() calls it first,
-// before it changes any signal's action. Without it, none counts as ignored at start.
-void note_start_signal_settings();
-
 // Starts the graphing program with `report_path` as its only argument and waits until it ends.
 // Returns false when neither name could be started; that, and the program's exit status, are
 // not errors of the run, so callers ignore the result but for tests.

@@ -4,11 +4,9 @@
 
 #include "common/console.hpp"
 #include "common/interrupt.hpp"
-#include "projection/graphing_program.hpp"
 #include "projection/projection_main.hpp"
 
 int main(int argc, char** argv) {
-  taven::note_start_signal_settings();
   taven::install_interrupt_handlers();
   taven::stdio_console con;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

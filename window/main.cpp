@@ -9,14 +9,12 @@
 
 #include "common/interrupt.hpp"
 #include "common/stop.hpp"
-#include "projection/graphing_program.hpp"
 #include "projection/projection_main.hpp"
 #include "window/console_host.hpp"
 #include "window/console_window.hpp"
 #include "window/worker_thread.hpp"
 
 int main(int argc, char** argv) {
-  taven::note_start_signal_settings();
   taven::install_interrupt_handlers();
   // The signals that stop a run go to the worker thread, which unblocks them, so that they end a
   // system call it waits in: every other thread, the toolkit's included, is made with them

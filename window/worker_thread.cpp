@@ -8,16 +8,11 @@
 #include <system_error>
 #include <utility>
 
+#include "common/interrupt.hpp"
+
 namespace taven {
 
 namespace {
-
-sigset_t stop_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal_number);
-  return set;
-}
 
 extern "C" void on_wake_signal(int) {}
 
@@ -38,12 +33,12 @@ void install_wake_handler() {
 }  // namespace
 
 void block_stop_signals() {
-  const sigset_t set = stop_signals();
+  const sigset_t set = handled_signal_set();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void unblock_stop_signals() {
-  const sigset_t set = stop_signals();
+  const sigset_t set = handled_signal_set();
   ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
