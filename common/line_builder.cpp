@@ -88,15 +88,26 @@ void line_builder::free_value(double value, bool& first) { free_value(shortest_r
 
 void line_builder::free_value(long long value, bool& first) { free_value(format_i(value, 0), first); }
 
-void write_message_lines(line_builder& out, std::string_view text) {
+namespace {
+
+// Calls `write_line` with each line of `text` (lines are separated by '\n'); nothing for an
+// empty text.
+template <class WriteLine>
+void for_each_message_line(std::string_view text, WriteLine write_line) {
   if (text.empty()) return;
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
-    out.a(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)).end_line();
+    write_line(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+}
+
+}  // namespace
+
+void write_message_lines(line_builder& out, std::string_view text) {
+  for_each_message_line(text, [&](std::string_view line) { out.a(line).end_line(); });
 }
 
 void write_stop_message(line_builder& out, std::string_view message) {
@@ -112,16 +123,9 @@ void write_stop_record(line_builder& out, std::string_view message) {
 
 void write_stop_comment(line_builder& out, std::string_view message) {
   if (out.line_is_open()) out.end_line();
-  if (message.empty()) return;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = message.find('\n', start);
-    const std::string_view line =
-        message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  for_each_message_line(message, [&](std::string_view line) {
     out.a(line.empty() || line.starts_with(' ') ? "#" : "# ").a(line).end_line();
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+  });
 }
 
 std::string shortest_real(double value) {
