@@ -286,13 +286,7 @@ TEST_F(TavenInput, EveryFatalInputMessage) {
 }
 
 TEST_F(TavenInput, SmallKGuessQuestionAtTheEndOfInput) {
-  const std::string question =
-      "\n"
-      "WARNING: TAVEN input file format has changed.  A guess for K,\n"
-      " not a guess for r, is required.  (This warning appears when\n"
-      " the guess for K appears too small.)\n"
-      "\n"
-      " Press \"G\" to go ahead, \"A\" to adjust guesses automatically, \"Q\" to quit ===>";
+  const std::string& question = small_k_question;
   write("run.inp", edited("base.inp", {{15, "2"}, {16, "5"}, {19, "0 0"}, {20, "0 0"}}));
   const result ended = run({"run.inp"});
   EXPECT_EQ(ended.status, 1);

@@ -208,13 +208,8 @@ double average_catch(const std::string& path) {
 // input's minimum for MSY (50), and the message says that the minimum for K was derived, and its
 // value.
 TEST_F(QuestionRun, SmallKGuessOnTheShippedFit) {
-  const std::string question =
-      "\n"
-      "WARNING: TAVEN input file format has changed.  A guess for K,\n"
-      " not a guess for r, is required.  (This warning appears when\n"
-      " the guess for K appears too small.)\n"
-      "\n"
-      " Press \"G\" to go ahead, \"A\" to adjust guesses automatically, \"Q\" to quit ===>\n";
+  // The prompt's line is ended after the answer.
+  const std::string question = small_k_question + "\n";
   write("hake.inp", edited_file(shipped_fit, {{4, "1"}, {16, "3d0"}}));
   write("answer", "G\n");
   const result go = run({"hake.inp"}, dir_ + "/answer");
