@@ -1,6 +1,6 @@
-// The files of an earlier run that a new run removes when it opens its report (those of the
-// names it writes itself), and the note that names them before the question whether the report
-// may be replaced. One list serves both: each program builds it with one routine of its own, so
+// The files of an earlier run that a new run replaces or removes when it opens its report (those
+// of the names it writes itself), and the note that names them before the question whether the
+// report may be replaced. One list serves both: each program builds it with one routine of its own, so
 // that the question names what the opening of the report then removes.
 #pragma once
 

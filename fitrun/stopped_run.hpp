@@ -14,7 +14,8 @@ namespace taven {
 // the run's record shows why it ends there: an empty line, then the message's lines (or, for a
 // stop whose message went to the console before the stop, " FATAL: The run stopped here; the
 // console shows why."); the detail and shape-search files still open end with the same lines,
-// each after a "#" (write_stop_comment). Returns the stop's exit status (the files' own failures are told on the console).
+// each after a "#" (write_stop_comment). Returns the stop's exit status (the files' own failures
+// are told on the console).
 int end_stopped_run(taven_run& run, const program_stop& stop);
 
 // Closes every output the run still holds: the report (an open last line is ended), the

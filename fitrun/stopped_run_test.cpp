@@ -61,8 +61,9 @@ TEST_F(StoppedRun, FatalStopIsRecordedInTheOpenReport) {
 }
 
 // A stop part-way through a bootstrap: the detail file still open ends with the stop's line after
-// a "#", so its rows are not taken for a whole run's and still read in R. A signal that comes while the stop is being recorded
-// (here at its first line) waits until the record is whole; the program ends by it afterwards.
+// a "#", so its rows are not taken for a whole run's and still read in R. A signal that comes
+// while the stop is being recorded (here at its first line) waits until the record is whole; the
+// program ends by it afterwards.
 TEST_F(StoppedRun, StopRecordIsWholeInTheReportAndTheDetailFile) {
   const std::string det = dir.file("run.det");
   const std::string message = " FATAL: Cannot write file run.bio: No space left on device";

@@ -26,9 +26,10 @@ void read_control_file(tavenp_run& run);
 
 // Reads lines 2 to the "%" line of the tagged layout from `in` (positioned after line 1): checks
 // that the BIO file exists and, once line 7 (the output switches) is read, asks before an
-// existing report is replaced (an answer starting with "N" or "n" stops the run). Invalid target types are reported, with the line of the file
-// that holds them, and the reading goes on; the projection stops on them later. A file that ends
-// before the "%" line stops the run with control_file_end_error.
+// existing report is replaced (an answer starting with "N" or "n" stops the run). Invalid target
+// types are reported, with the line of the file that holds them, and the reading goes on; the
+// projection stops on them later. A file that ends before the "%" line stops the run with
+// control_file_end_error.
 void read_control_v4(tavenp_run& run, free_form_reader& in);
 
 // The untagged older layout (control_v3.cpp), with `in` rewound to line 1: title, BIO file, a
@@ -59,9 +60,10 @@ void check_projected_value(double value, long line);
 // that does not exist stops the run with `message_prefix` + "FATAL: BIO file (name) not found.".
 void set_bio_file(tavenp_run& run, std::string_view bio, std::string_view message_prefix);
 
-// The earlier files that a run removes when it opens its report: the trajectory file (with
-// write_prb) and the R data file (with write_rdat) of its names that stand as plain files now
-// (existing_earlier_files). Needs the output switches.
+// The earlier files that a run replacing its report replaces or removes: the trajectory file
+// (with write_prb) and the R data file (with write_rdat) of its names that stand now as plain
+// files or links to them (existing_earlier_files; the opening of the report removes the plain
+// files). Needs the output switches.
 std::vector<std::string> earlier_projection_files(const tavenp_run& run);
 
 // When the report exists: the question before it is replaced, written after an empty line as

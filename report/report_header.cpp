@@ -25,8 +25,8 @@ constexpr std::string_view printer_setup =
     "\x1b&l8D";
 static_assert(printer_setup.size() == 32);
 
-// Asks whether an existing report may be replaced, after naming the earlier files that the
-// opening of the new report removes (`earlier`). Returns only when it may; a refusal stops the
+// Asks whether an existing report may be replaced, after naming the earlier files that the new
+// run replaces or removes (`earlier`). Returns only when it may; a refusal stops the
 // program with status 1 before anything is written.
 void confirm_overwrite(taven_run& run, std::string_view name, const std::vector<std::string>& earlier) {
   console& con = run.con;

@@ -9,8 +9,9 @@
 
 namespace taven {
 
-// The earlier files that a run replacing its report removes when it opens it: those of the
-// names it will write itself that stand as plain files now (existing_earlier_files). A "BOT" run
+// The earlier files that a run replacing its report replaces or removes: those of the names it
+// will write itself that stand now as plain files or links to them (existing_earlier_files; the
+// opening of the report removes the plain files). A "BOT" run
 // writes its BIO, detail and (with rdat_enabled) R data files; another run its table file (with
 // prn_enabled), its shape-search file (GENGRID), its grid file (LOGGRID) and its R data file (with
 // rdat_enabled). The question before an existing report is replaced names the same files.
@@ -19,9 +20,9 @@ std::vector<std::string> earlier_companions(const taven_run& run);
 // Chooses the report name (fit_name for "FIT" and "IRF" runs, bot_name for "BOT"; another run
 // type keeps report_name as it was) and stores it in files.report_name; asks on the console
 // before an existing report is replaced (only when verbosity > 0 and overwrite_prompt is on),
-// naming first the files of earlier_companions ("NOTE:  Replacing the report also removes these
-// files of an earlier run:", then each path after 7 blanks); opens the report as
-// run.report.fit_report, removes the files of earlier_companions and writes page 1. Sets nboot to 0 in "FIT" and "IRF" runs, and mc_n to 0 after page 1 when
+// naming first the files of earlier_companions (write_earlier_files_note); opens the report as
+// run.report.fit_report, removes the files of earlier_companions and writes page 1. Sets nboot
+// to 0 in "FIT" and "IRF" runs, and mc_n to 0 after page 1 when
 // mc_mode <= 0. For a model shape other than "L" the last line of page 1 (the maximum-F line) is
 // left open for the next writer to continue.
 // `version` is the program version shown in the banner (5.57).
