@@ -15,7 +15,7 @@ namespace interrupt_detail {
 std::atomic<int> requested{0};
 std::atomic<bool> stop_begun{false};
 std::atomic<int> delivered{0};
-std::atomic<bool> file_changed{false};
+std::atomic<int> files_stage{0};
 void (*before_wait_hook)() = nullptr;
 std::atomic<const char*> program_request_message{""};
 }  // namespace interrupt_detail
@@ -122,7 +122,7 @@ void install_interrupt_handlers() {
   }
 }
 
-std::string interrupt_message(int signal_number, bool files_changed, bool at_question) {
+std::string interrupt_message(int signal_number, run_files_stage stage, bool at_question) {
   std::string name;
   switch (signal_number) {
     case SIGINT: name = "SIGINT"; break;
@@ -130,9 +130,18 @@ std::string interrupt_message(int signal_number, bool files_changed, bool at_que
     case SIGHUP: name = "SIGHUP"; break;
     default: name = "signal " + std::to_string(signal_number); break;
   }
-  if (files_changed) return " FATAL: The run was interrupted by " + name + "; the files of this run are incomplete.";
-  return " FATAL: The run was interrupted by " + name + (at_question ? " while it waited for an answer" : "") +
-         "; no file was changed.";
+  const std::string lead = " FATAL: The run was interrupted by " + name;
+  switch (stage) {
+    case run_files_stage::unchanged:
+      return lead + (at_question ? " while it waited for an answer" : "") + "; no file was changed.";
+    case run_files_stage::summary_to_come:
+      return lead + " before its summary line was written; its other files are complete.";
+    case run_files_stage::complete:
+      return lead + "; the files of this run are complete.";
+    case run_files_stage::incomplete:
+      break;
+  }
+  return lead + "; the files of this run are incomplete.";
 }
 
 std::string standard_output_failure_message(int err) {
@@ -147,7 +156,7 @@ std::string lost_console_message() { return standard_output_failure_message(EPIP
   if (request == lost_console) stop_program(exit_fatal, lost_console_message());
   if (request == interrupt_detail::program_request)
     stop_program(exit_fatal, interrupt_detail::program_request_message.load());
-  stop_program(128 + request, interrupt_message(request, file_was_changed(), at_question));
+  stop_program(128 + request, interrupt_message(request, taven::files_stage(), at_question));
 }
 
 bool call_again_after(int err) {
@@ -188,7 +197,7 @@ void clear_interrupt() noexcept {
   requested.store(0);
   delivered.store(0);
   interrupt_detail::stop_begun.store(false);
-  interrupt_detail::file_changed.store(false);
+  interrupt_detail::files_stage.store(0);
 }
 
 int register_temporary(const char* path) noexcept {

@@ -57,8 +57,9 @@ extern std::atomic<const char*> program_request_message;
 extern std::atomic<bool> stop_begun;
 // The request that was delivered as a stop; 0 while none was.
 extern std::atomic<int> delivered;
-// True once the run has changed a file (note_file_changed).
-extern std::atomic<bool> file_changed;
+// How far the run has come in writing its files (run_files_stage), for the line that ends an
+// interrupted run.
+extern std::atomic<int> files_stage;
 // Delivers the request as a stop; `at_question` when the run waited for an answer then.
 [[noreturn]] void deliver(bool at_question = false);
 // Called by the waits for input (a console answer, a block of a file) between their last check and
@@ -124,20 +125,43 @@ inline bool stop_under_way() noexcept {
   return stop_requested() || interrupt_detail::stop_begun.load(std::memory_order_relaxed);
 }
 
+// How far a run has come in writing its files, in this order: it has changed no file yet; it is
+// writing them; its files are complete and in place but for its summary line; every file of the
+// run is complete. The line of an interruption says which (interrupt_message).
+enum class run_files_stage : int { unchanged = 0, incomplete = 1, summary_to_come = 2, complete = 3 };
+
+inline run_files_stage files_stage() noexcept {
+  return static_cast<run_files_stage>(interrupt_detail::files_stage.load(std::memory_order_relaxed));
+}
+
 // Notes that the run has created, replaced, appended to or removed a file. Cheap after the first.
 inline void note_file_changed() noexcept {
-  if (!interrupt_detail::file_changed.load(std::memory_order_relaxed))
-    interrupt_detail::file_changed.store(true, std::memory_order_relaxed);
+  if (files_stage() == run_files_stage::unchanged)
+    interrupt_detail::files_stage.store(static_cast<int>(run_files_stage::incomplete), std::memory_order_relaxed);
 }
-inline bool file_was_changed() noexcept { return interrupt_detail::file_changed.load(std::memory_order_relaxed); }
+inline bool file_was_changed() noexcept { return files_stage() != run_files_stage::unchanged; }
 
-// The line that ends the console, the report and the detail file of an interrupted run:
-// " FATAL: The run was interrupted by SIGINT; the files of this run are incomplete." (SIGTERM,
-// SIGHUP, or "signal <n>" for another number). A run that had not changed any file yet
-// (`files_changed` false) says so instead: " FATAL: The run was interrupted by SIGTERM; no file
-// was changed.", and, stopped while it waited for an answer (`at_question`), " FATAL: The run was
-// interrupted by SIGINT while it waited for an answer; no file was changed."
-std::string interrupt_message(int signal_number, bool files_changed = true, bool at_question = false);
+// Notes that the run's files are complete and in place: its summary line is still to come
+// (note_summary_to_come), or nothing is (note_files_complete).
+inline void note_summary_to_come() noexcept {
+  interrupt_detail::files_stage.store(static_cast<int>(run_files_stage::summary_to_come), std::memory_order_relaxed);
+}
+inline void note_files_complete() noexcept {
+  interrupt_detail::files_stage.store(static_cast<int>(run_files_stage::complete), std::memory_order_relaxed);
+}
+
+// The line that ends the console, the report and the detail file of an interrupted run, by the
+// stage its files had reached:
+//   incomplete: " FATAL: The run was interrupted by SIGINT; the files of this run are incomplete."
+//     (SIGTERM, SIGHUP, or "signal <n>" for another number);
+//   unchanged: " FATAL: The run was interrupted by SIGTERM; no file was changed.", and, stopped
+//     while it waited for an answer (`at_question`), " FATAL: The run was interrupted by SIGINT
+//     while it waited for an answer; no file was changed.";
+//   summary_to_come: " FATAL: The run was interrupted by SIGTERM before its summary line was
+//     written; its other files are complete.";
+//   complete: " FATAL: The run was interrupted by SIGTERM; the files of this run are complete."
+std::string interrupt_message(int signal_number, run_files_stage stage = run_files_stage::incomplete,
+                              bool at_question = false);
 
 // " FATAL: Cannot write to standard output: <reason>": the message of a console that failed, and,
 // with the reason of EPIPE, of the stop a lost console asks for.

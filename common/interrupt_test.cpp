@@ -20,23 +20,30 @@ namespace fs = std::filesystem;
 using test_support::temp_dir;
 
 // A request is delivered once, as a stop with status 128 + the signal's number and the line that
-// names the signal: the files are incomplete once the run has changed one, else no file was
-// changed. The lines the stop path writes afterwards pass.
+// names the signal and how far the run's files had come: none changed, incomplete, all in place
+// but the summary line, complete. The lines the stop path writes afterwards pass.
 TEST(Interrupt, DeliveredOnceAsAStop) {
   struct signal_case {
     int number;
     const char* name;
-    bool file_changed;
+    int stage;  // 0 no file changed, 1 a file changed, 2 files placed, 3 summary line written
     const char* outcome;
   };
-  for (const signal_case c : {signal_case{SIGINT, "SIGINT", true, "; the files of this run are incomplete."},
-                              {SIGTERM, "SIGTERM", true, "; the files of this run are incomplete."},
-                              {SIGHUP, "SIGHUP", true, "; the files of this run are incomplete."},
-                              {SIGINT, "SIGINT", false, "; no file was changed."},
-                              {SIGTERM, "SIGTERM", false, "; no file was changed."}}) {
+  for (const signal_case c :
+       {signal_case{SIGINT, "SIGINT", 1, "; the files of this run are incomplete."},
+        {SIGTERM, "SIGTERM", 1, "; the files of this run are incomplete."},
+        {SIGHUP, "SIGHUP", 1, "; the files of this run are incomplete."},
+        {SIGINT, "SIGINT", 0, "; no file was changed."},
+        {SIGTERM, "SIGTERM", 0, "; no file was changed."},
+        {SIGTERM, "SIGTERM", 2, " before its summary line was written; its other files are complete."},
+        {SIGHUP, "SIGHUP", 3, "; the files of this run are complete."}}) {
     SCOPED_TRACE(c.outcome);
     clear_interrupt();
-    if (c.file_changed) note_file_changed();
+    if (c.stage >= 1) note_file_changed();
+    if (c.stage >= 2) note_summary_to_come();
+    if (c.stage >= 3) note_files_complete();
+    // The summary line's own append changes a file: that does not take the run back a stage.
+    if (c.stage >= 2) note_file_changed();
     EXPECT_NO_THROW(check_interrupt());
     request_interrupt(c.number);
     request_interrupt(SIGINT + SIGTERM);  // a later request does not replace the first

@@ -1,6 +1,7 @@
 #include "common/stop.hpp"
 
 #include <cstring>
+#include <new>
 
 #include "common/interrupt.hpp"
 
@@ -14,6 +15,11 @@ void stop_program(int status, std::string_view message) {
 
 void stop_file_kept(std::string_view name) {
   fatal_stop("NOTE: File " + std::string(name) + " was kept as it was; nothing was run.");
+}
+
+std::string exception_stop_message(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return " FATAL: The run ran out of memory.";
+  return std::string(" FATAL: ") + error.what();
 }
 
 std::string file_failure_message(std::string_view action, std::string_view path, int err) {

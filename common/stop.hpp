@@ -3,6 +3,7 @@
 // returns the stop's exit status. Nothing calls exit() directly.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ struct program_stop {
 // question showed it) replaced, before anything was written: the message is "NOTE: File <name>
 // was kept as it was; nothing was run.". Both programs' overwrite questions end this way.
 [[noreturn]] void stop_file_kept(std::string_view name);
+
+// The message of a stop for an exception that the run did not expect (not a program_stop): for a
+// failed allocation " FATAL: The run ran out of memory.", else " FATAL: " and the exception's text.
+std::string exception_stop_message(const std::exception& error);
 
 // The message of a file operation that failed: " FATAL: Cannot <action> file <path>", with
 // ": <reason>" after it when the system gave one (`err`, the errno of the failure, not 0).

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/held_files.hpp"
 #include "common/interrupt.hpp"
 #include "common/stop.hpp"
 
@@ -46,11 +47,12 @@ void text_file::abandon() {
   nonblocking_ = false;
 }
 
-void text_file::open(const std::string& path, open_mode mode) {
+void text_file::open(const std::string& path, open_mode mode, held_files* holder) {
   close();
   discard_open_line();
   path_ = path;
   mode_ = mode;
+  holder_ = holder;
   nonblocking_ = false;
   errno = 0;
   switch (mode) {
@@ -133,15 +135,17 @@ void text_file::open_temporary() {
   if (existed && ::access(target_.c_str(), W_OK) != 0) fail("open");
 
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = target_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_count++);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The name is kept before the file is made, so that nothing that can fail (memory) comes
+    // between the file's creation and its record here.
+    temporary_ = target_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_count++);
+    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
+      temporary_.clear();
       if (errno == EEXIST) continue;
       fail("open");
     }
-    temporary_ = name;
     // A second Ctrl-C ends the program at once; its handler removes the file then.
-    temporary_slot_ = register_temporary(name.c_str());
+    temporary_slot_ = register_temporary(temporary_.c_str());
     // The new file keeps the old one's permissions.
     if (existed) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
     file_ = ::fdopen(fd, "wb");
@@ -176,6 +180,17 @@ void text_file::close() {
   file_ = nullptr;
   nonblocking_ = false;
   if (std::fclose(f) != 0) fail("close");
+}
+
+void text_file::write_out() {
+  if (file_ == nullptr || whole(mode_)) return;
+  if (line_is_open()) end_line();
+  stop_waiting();
+  errno = 0;
+  if (std::fflush(file_) != 0 && !dropped_for_stop()) failed_write();
+  // A pipe, FIFO or device cannot be synchronised (EINVAL); only a plain file is.
+  struct stat kind {};
+  if (::fstat(::fileno(file_), &kind) == 0 && S_ISREG(kind.st_mode) && ::fsync(::fileno(file_)) != 0) fail("write");
 }
 
 void text_file::stop_waiting() {
@@ -230,6 +245,13 @@ void text_file::finish_whole() {
   if (!ok) {
     errno = err;
     fail("write");
+  }
+  if (holder_ != nullptr) {
+    // The run places it with its other files once its record is written out.
+    holder_->hold(temporary_, target_, path_, temporary_slot_);
+    temporary_.clear();
+    temporary_slot_ = -1;
+    return;
   }
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail("replace");
   note_file_changed();

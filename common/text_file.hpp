@@ -24,7 +24,9 @@
 //     step. A failed write or close, or a file that is destroyed without being closed (a fatal
 //     stop unwinding past its writer), removes the temporary file and leaves the old file as it
 //     was. A name that is a symbolic link is followed: the file it points to is replaced. A name
-//     of a device, pipe or socket is written in place, as in replace.
+//     of a device, pipe or socket is written in place, as in replace. Opened with a holder
+//     (held_files), the complete temporary file is handed to it at close and takes its name only
+//     when the run places its files.
 //   - append_whole: for a line added to a shared file (the summary file). The lines are held in
 //     memory and appended at close in one write, under an exclusive lock of the file; the file is
 //     opened, or created, only then, so a run stopped earlier leaves no empty file; a write
@@ -45,6 +47,8 @@
 
 namespace taven {
 
+class held_files;
+
 class text_file final : public line_builder {
  public:
   enum class open_mode { replace, append, replace_whole, append_whole };
@@ -56,14 +60,20 @@ class text_file final : public line_builder {
   text_file(const text_file&) = delete;
   text_file& operator=(const text_file&) = delete;
 
-  // Opens `path` for writing in `mode` (see above).
-  void open(const std::string& path, open_mode mode = open_mode::replace);
+  // Opens `path` for writing in `mode` (see above). A replace_whole file opened with `holder`
+  // goes to it at close, instead of taking its name then.
+  void open(const std::string& path, open_mode mode = open_mode::replace, held_files* holder = nullptr);
   bool is_open() const { return file_ != nullptr || fd_ >= 0 || appending_; }
   const std::string& path() const { return path_; }
 
   // Ends an open last line and puts the file in place (see the open modes). Does nothing when the
   // file is not open.
   void close();
+
+  // replace and append: ends an open last line, writes out what is buffered and, for a plain
+  // file, has the system put it on the disk, so that a failure shows now (a full disk, the
+  // file-size limit) as a failed write. The file stays open. Does nothing for the other modes.
+  void write_out();
 
   // append_whole: the lines written since the open are the file's header; close writes them only
   // when the file is empty once its lock is held, so that of two runs creating the file at the
@@ -114,6 +124,7 @@ class text_file final : public line_builder {
   bool created_ = false;   // append_whole: the file did not exist before this open
   bool appending_ = false; // append_whole: opened, its lines not appended yet
   bool nonblocking_ = false;  // the file was made non-blocking for a stop
+  held_files* holder_ = nullptr;  // replace_whole: takes the finished temporary file at close
 };
 
 // Removes an earlier run's file `path` before this run writes a file of that name, so that the old

@@ -144,7 +144,7 @@ void run_loggrid(taven_run& run, int& restart_count, int& iteration_count, int& 
   pause_for_key(con);
 
   text_file grd;
-  grd.open(run.files.grd_name.str(), text_file::open_mode::replace_whole);
+  grd.open(run.files.grd_name.str(), text_file::open_mode::replace_whole, &run.files_to_place);
   write_grd_header(grd);
 
   // Trial 0: the input guesses.

@@ -143,6 +143,7 @@ TEST_F(LoggridRun, GridFileScreenAndReportNote) {
   const double qmin = run.bounds.qgues[1] / 12.0;
   ASSERT_GT(qmin, run.bounds.qmin[1]);
   run_loggrid(run, est);
+  run.files_to_place.place_all();
   run.report.fit_report.close();
 
   EXPECT_EQ(run.settings.MODELTYPE, "LOGGRID");
@@ -213,6 +214,7 @@ TEST_F(LoggridRun, WithoutANormalGridFitTheLowestLossOfAnyStatusIsRefitted) {
   // An MSY bound below the estimate: every fit ends at it (status 11).
   run.bounds.msy_max = 200.0;
   run_loggrid(run, est);
+  run.files_to_place.place_all();
   run.report.fit_report.close();
   EXPECT_EQ(est.error_code, 11);  // the refit's status stands
   double lowest = 0.0;

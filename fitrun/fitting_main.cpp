@@ -1,8 +1,12 @@
 #include "fitrun/fitting_main.hpp"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 
+#include "common/interrupt.hpp"
+#include "common/memory_reserve.hpp"
 #include "common/random.hpp"
 #include "common/run_clock.hpp"
 #include "common/stop.hpp"
@@ -15,6 +19,7 @@
 #include "engine/series_summaries.hpp"
 #include "fitrun/closing_message.hpp"
 #include "fitrun/read_data.hpp"
+#include "fitrun/stopped_run.hpp"
 #include "report/fit_results.hpp"
 #include "report/rdat_boot.hpp"
 #include "report/rdat_fit.hpp"
@@ -57,6 +62,28 @@ elapsed_run_time elapsed_time(taven_run& run, std::int64_t start_ms) {
   put(run.report.fit_report);
   put(run.con);
   return e;
+}
+
+// Records a run whose every file is written, in an order that never lets a failed run look
+// complete: the files written under their own names as the run went (the report, the detail and
+// shape-search files) are written out and checked first; only then do the files made whole under
+// temporary names (BIO, R data, table, grid files) take their names, together; then the summary
+// line is appended. A failure or a stop before the files are placed leaves none of them and no
+// summary line. The summary line goes while the report is still open and before the closing
+// message: a line that cannot be appended is a fatal stop like any other, its reason at the end of
+// the report and no note of a normal end before it on the screen.
+void record_run_files(taven_run& run) {
+  // The summary line is made first: only its append comes after the files are placed.
+  text_file summary;
+  write_summary_line(run, 0, summary);
+  run.report.fit_report.write_out();
+  run.boot_files.det_file.close();
+  run.shape_search.gen_file.close();
+  check_interrupt();
+  run.files_to_place.place_all();
+  note_summary_to_come();
+  summary.close();
+  note_files_complete();
 }
 
 }  // namespace
@@ -142,15 +169,31 @@ void fitting_main(taven_run& run, int argc, char** argv) {
     write_rdat_boot(run, program_version, e.hours, e.minutes, e.seconds, est.error_code);
   }
 
-  // The summary line goes while the report is still open and before the closing message: a line
-  // that cannot be appended is a fatal stop like any other, its reason at the end of the report
-  // and no note of a normal end before it on the screen.
-  append_summary(run, 0);
   // Printer reset: form feed, escape, "E".
   if (s.printer_control == 1) run.report.fit_report.free_line("\f\x1b" "E");
+  record_run_files(run);
   run.report.fit_report.close();
-  run.shape_search.gen_file.close();
   closing_message(con, run.files.report_name.trimmed(), neg_corr, est.error_code, s.verbosity);
+}
+
+int run_taven(console& con, int argc, char** argv) {
+  std::unique_ptr<taven_run> run;
+  int status = exit_normal;
+  try {
+    // The run state holds large fixed tables: it lives on the heap.
+    run = std::make_unique<taven_run>(con);
+    fitting_main(*run, argc, argv);
+  } catch (const program_stop& stop) {
+    status = run ? end_stopped_run(*run, stop) : (write_stop_message(con, stop.message), stop.status);
+  } catch (const std::exception& error) {
+    begin_stop();  // from here a signal waits for the stop's record
+    // Out of memory: the reserve gives the stop room to write its lines.
+    release_memory_reserve();
+    const program_stop stop{exit_fatal, exception_stop_message(error)};
+    status = run ? end_stopped_run(*run, stop) : (write_stop_message(con, stop.message), stop.status);
+  }
+  if (run) status = close_outputs(*run, status);
+  return status;
 }
 
 }  // namespace taven

@@ -35,6 +35,8 @@ int end_stopped_run(taven_run& run, const program_stop& stop) {
 
 int close_outputs(taven_run& run, int status) {
   run.r_writer.file.abandon();
+  // The files complete under temporary names were not placed: none takes its name.
+  run.files_to_place.drop_all();
   auto close = [&](auto&& action) {
     try {
       action();

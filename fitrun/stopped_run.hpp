@@ -20,8 +20,9 @@ int end_stopped_run(taven_run& run, const program_stop& stop);
 
 // Closes every output the run still holds: the report (an open last line is ended), the
 // shape-search file and, when one is still being written, the R data file, which is dropped so
-// that no cut file stands under its name; a bootstrap stopped part-way closes its detail
-// file and drops its unfinished BIO file. A failure to close the report, the shape-search file or
+// that no cut file stands under its name, as is every file complete under a temporary name but
+// not placed yet; a bootstrap stopped part-way closes its detail file and drops its unfinished BIO
+// file. A failure to close the report, the shape-search file or
 // the detail file is reported on the console and turns the status into 1. Returns the status.
 int close_outputs(taven_run& run, int status);
 

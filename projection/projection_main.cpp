@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/interrupt.hpp"
+#include "common/memory_reserve.hpp"
 #include "common/random.hpp"
 #include "common/stop.hpp"
 #include "projection/bio_reader.hpp"
@@ -48,6 +49,12 @@ void projection_main(tavenp_run& run) {
   plot_projection_ratios(run);
   if (c.write_prb == 1) write_prb_file(run);
   if (c.write_rdat == 1) write_projection_rdat(run);
+  // The report is written out and checked before the trajectory and R data files take their
+  // names, so that a run whose report is cut never leaves them looking complete.
+  run.report.write_out();
+  check_interrupt();
+  run.files_to_place.place_all();
+  note_files_complete();
   run.report.close();
 
   con.end_line();
@@ -59,31 +66,45 @@ void projection_main(tavenp_run& run) {
   }
 }
 
+namespace {
+
+// Ends a run that `stop` interrupted: the stop's message on the console and, when the run stops
+// while its report is being written (an interruption, a failed write of another file, memory that
+// ran out), at the end of the report, so that a cut report says why. Returns the stop's status.
+int end_stopped_run(console& con, tavenp_run* run, const program_stop& stop) {
+  write_stop_message(con, stop.message);
+  if (run != nullptr && run->report.is_open() && stop.status != exit_normal && !stop.message.empty()) {
+    try {
+      write_stop_record(run->report, stop.message);
+    } catch (const program_stop& failed) {
+      // The report cannot take it (the failure is the report's own): the console tells it.
+      write_stop_message(con, failed.message);
+    }
+  }
+  return stop.status;
+}
+
+}  // namespace
+
 int run_tavenp(console& con, const std::vector<std::string>& args) {
-  // The run state holds large fixed tables: it lives on the heap.
-  auto run = std::make_unique<tavenp_run>(con, args);
+  std::unique_ptr<tavenp_run> run;
   int status = exit_normal;
   try {
+    // The run state holds large fixed tables: it lives on the heap.
+    run = std::make_unique<tavenp_run>(con, args);
     projection_main(*run);
   } catch (const program_stop& stop) {
-    write_stop_message(con, stop.message);
-    status = stop.status;
-    // A run that stops while its report is being written (an interruption, a failed write of
-    // another file) ends the report with the stop's message, so that a cut report says why.
-    if (run->report.is_open() && stop.status != exit_normal && !stop.message.empty()) {
-      try {
-        write_stop_record(run->report, stop.message);
-      } catch (const program_stop& failed) {
-        // The report cannot take it (the failure is the report's own): the console tells it.
-        write_stop_message(con, failed.message);
-      }
-    }
+    status = end_stopped_run(con, run.get(), stop);
   } catch (const std::exception& error) {
     begin_stop();  // from here a signal waits for the stop's record
-    write_stop_message(con, std::string(" FATAL: ") + error.what());
-    status = exit_fatal;
+    // Out of memory: the reserve gives the stop room to write its lines.
+    release_memory_reserve();
+    status = end_stopped_run(con, run.get(), {exit_fatal, exception_stop_message(error)});
   }
-  // A report left open by a stop is closed; a failure to close it is a fatal end.
+  if (!run) return status;
+  // The trajectory and R data files not placed yet are dropped; a report left open by a stop is
+  // closed, and a failure to close it is a fatal end.
+  run->files_to_place.drop_all();
   try {
     run->report.close();
   } catch (const program_stop& stop) {

@@ -19,7 +19,9 @@ void projection_main(tavenp_run& run);
 
 // Runs tavenp on `con` with the command-line arguments after the program's name: builds the run
 // state on the heap, runs the main line, prints a stop's message, closes the report and returns
-// the exit status (0 normal end, 1 fatal stop).
+// the exit status (0 normal end, 1 fatal stop, 128 + the number of the signal that interrupted
+// the run). A run that runs out of memory, the run state's own allocation included, is a fatal
+// stop like any other (" FATAL: The run ran out of memory.").
 int run_tavenp(console& con, const std::vector<std::string>& args);
 
 }  // namespace taven

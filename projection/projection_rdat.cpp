@@ -111,6 +111,7 @@ void write_projection_rdat(tavenp_run& run) {
   const trial_tables& tables = run.tables;
   // The writer's state lives for this one file.
   r_writer_state st;
+  st.holder = &run.files_to_place;
   open_r_file(st, c.rdat_file_name.trimmed());
   write_info(st, run);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/console.hpp"
+#include "common/held_files.hpp"
 #include "common/fixed_text.hpp"
 #include "common/random.hpp"
 #include "common/text_file.hpp"
@@ -107,6 +108,10 @@ struct tavenp_run {
   console& con;
   std::vector<std::string> args;  // the command-line arguments after the program's name
   random_generator rng;
+
+  // The trajectory and R data files, complete under temporary names: they take their names
+  // together once the report is written out.
+  held_files files_to_place;
 
   projection_controls controls;
   trial_tables tables;

@@ -24,7 +24,7 @@ void write_prb_file(tavenp_run& run) {
   const int ndata = tables.ndata;
   const int nproj = run.controls.nproj;
   text_file out;
-  out.open(run.controls.prb_file_name.str(), text_file::open_mode::replace_whole);
+  out.open(run.controls.prb_file_name.str(), text_file::open_mode::replace_whole, &run.files_to_place);
   out.a(tables.bio_title.view(), 110).end_line();
   out.i(tables.ntrials, 4).x(2).a(tables.bio_shape.view(), 1).end_line();
   out.i(tables.year[ndata], 4).end_line();

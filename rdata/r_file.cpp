@@ -112,7 +112,7 @@ void open_r_file(r_writer_state& st, std::string_view file_name, int max_levels,
   if (read_comment.size() > read_comment_length) read_comment.resize(read_comment_length);
 
   // The file is created under the name as passed (trailing blanks of a fixed field removed).
-  st.file.open(std::string(trim_trailing_blanks(file_name)), text_file::open_mode::replace_whole);
+  st.file.open(std::string(trim_trailing_blanks(file_name)), text_file::open_mode::replace_whole, st.holder);
   st.is_open = true;
 
   st.level = 1;

@@ -39,6 +39,9 @@ inline constexpr std::size_t r_name_length = 32;  // registered names are cut to
 // The writer's state: one object per program, one R data file open at a time.
 struct r_writer_state {
   text_file file;      // the open R data file
+  // Takes the finished file at close_r_file, which then takes its name only when the run places
+  // its files (common/held_files.hpp); nullptr: the file takes its name at close_r_file.
+  held_files* holder = nullptr;
   bool is_open = false;
   int level = 0;       // current nesting level: 1 after opening, 0 when no file is open
   int prev_level = 0;  // level of the latest registered name; 0 after opening

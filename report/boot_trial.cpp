@@ -101,15 +101,19 @@ void write_boot_trial(taven_run& run, int restarts, double b1k, double msy, doub
     files.det_file.open(std::string(run.files.det_name.trimmed()));
     write_det_header(files.det_file, run.data.nseries);
     // The BIO file reaches its name only when its last trial is written.
-    files.bio_file.open(std::string(run.files.bio_name.trimmed()), text_file::open_mode::replace_whole);
+    files.bio_file.open(std::string(run.files.bio_name.trimmed()), text_file::open_mode::replace_whole,
+                        &run.files_to_place);
     write_bio_header(run);
   }
   write_det_row(run, b1k, msy, k, q, loss);
   write_bio_records(run);
   write_trace(run, restarts, b1k, msy, k, q, loss);
   if (run.boot.trial == run.controls.nboot) {
+    // The BIO file is complete: it waits for the run's end to take its name. The detail file is
+    // written out now and stays open, so that a stop before the run's end still records itself
+    // there; the run closes it before it places its files.
     files.bio_file.close();
-    files.det_file.close();
+    files.det_file.write_out();
   }
 }
 

@@ -50,6 +50,11 @@ struct boot_writer : run_inputs::memory_run {
     for (int y = 1; y <= run.data.nyears + 1; ++y) run.traj.biomass[y] = biomass(t, y);
     for (int y = 1; y <= run.data.nyears; ++y) run.traj.f_year[0][y] = f(t, y);
     write_boot_trial(run, 4, 0.75, 100.0 * t, 2000.0 * t, q, 0.03125 * t);
+    // The run places its BIO file at its end; the detail file it closes then.
+    if (t == run.controls.nboot) {
+      run.boot_files.det_file.close();
+      run.files_to_place.place_all();
+    }
   }
 };
 

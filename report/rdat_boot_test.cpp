@@ -31,6 +31,7 @@ void write_file(fixture& f, const temp_dir& dir, const char* name, const char* s
     for (int s = 1; s <= boot_statistics; ++s) run.boot.boot_stats[r][s] = r + s / 100.0;
   for (int c = 1; c <= 5; ++c) run.boot.rejected[c] = c;
   write_rdat_boot(run, 5.57f, 1, 2, 3.5, error_code);
+  run.files_to_place.place_all();
 }
 
 TEST(RdatBoot, NothingWithoutTheSwitch) {

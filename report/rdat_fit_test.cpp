@@ -42,6 +42,7 @@ TEST(RdatFit, SwitchesSelectTheSideFiles) {
     s.rdat_enabled = s.prn_enabled = s.summary_enabled = on;
     write_rdat_fit(*fit.run, version, fit.est, fit.yield_at_fmsy, 0, 0, 1.25);
     write_prn(*fit.run);
+    fit.run->files_to_place.place_all();
     append_summary(*fit.run, 0);
     for (const char* name : {"hake.rdat", "hake.prn", "taven.sum"}) {
       EXPECT_EQ(fs::exists(dir.file(name)), on == 1) << name;
@@ -60,6 +61,7 @@ TEST(RdatFit, RReadsTheFileBack) {
 
   fit_run logistic(dir);
   write_rdat_fit(*logistic.run, version, logistic.est, logistic.yield_at_fmsy, 1, 2, 3.5);
+  logistic.run->files_to_place.place_all();
   EXPECT_EQ(logistic.con.output(), "");
 
   fit_run general(dir);
@@ -77,11 +79,13 @@ TEST(RdatFit, RReadsTheFileBack) {
     general.est.error_code = 41;
   }
   write_rdat_fit(*general.run, version, general.est, general.yield_at_fmsy, 0, 0, 0.25);
+  general.run->files_to_place.place_all();
 
   fit_run unknown(dir);
   unknown.run->files.rdat_name = dir.file("unknown.rdat");
   unknown.run->settings.MODELSHAPE = "X";
   write_rdat_fit(*unknown.run, version, unknown.est, unknown.yield_at_fmsy, 0, 0, 0.0);
+  unknown.run->files_to_place.place_all();
   EXPECT_EQ(unknown.con.output(), " ERROR: Problem with modelshape in tavenout.\n");
 
   const std::string script = dir.file("check.R");

@@ -52,6 +52,7 @@ TEST(RdatShared, ExponentFlagByShape) {
     open_r_file(run.r_writer, path);
     write_rdat_inputs(run);
     close_r_file(run.r_writer);
+    run.files_to_place.place_all();
     EXPECT_EQ(bool_values(read_file(path)), row.values) << row.shape << " " << row.nparams;
     EXPECT_EQ(fit.con.output(), row.console) << row.shape;
   }

@@ -81,6 +81,12 @@ std::string name_field(std::string_view name) {
 }  // namespace
 
 void append_summary(taven_run& run, int aborted) {
+  text_file out;
+  write_summary_line(run, aborted, out);
+  out.close();
+}
+
+void write_summary_line(taven_run& run, int aborted, text_file& out) {
   const run_settings& s = run.settings;
   if (s.summary_enabled == 0) return;
 
@@ -88,7 +94,6 @@ void append_summary(taven_run& run, int aborted) {
   const std::string_view model_text = aborted != 0 ? std::string_view("ABORTED ") : s.MODELTYPE.view();
 
   const std::string path(run.files.summary_name.trimmed());
-  text_file out;
   out.open(path, text_file::open_mode::append_whole);
   // Written only into an empty file, as decided under the file's lock when the line is appended:
   // of two runs that create the file at the same moment, only one writes the header.
@@ -136,7 +141,6 @@ void append_summary(taven_run& run, int aborted) {
     }
   }
   out.end_line();
-  out.close();
 }
 
 }  // namespace taven

@@ -22,4 +22,10 @@ namespace taven {
 // quote in it), so that R's read.table(file, header = TRUE) reads every line back as 32 fields.
 void append_summary(taven_run& run, int aborted);
 
+// The line of append_summary written into `out` (opened here, in append_whole mode) without being
+// appended: closing `out` appends it; a run that stops before then appends nothing. Does nothing
+// while `summary_enabled` is 0 (`out` stays closed). A run builds its line before it places its
+// files, so that only the append itself comes after them.
+void write_summary_line(taven_run& run, int aborted, text_file& out);
+
 }  // namespace taven

@@ -16,7 +16,7 @@ void write_prn(taven_run& run) {
   const double fmsy = run.refpts.fmsy;
 
   text_file out;
-  out.open(std::string(run.files.prn_name.trimmed()), text_file::open_mode::replace_whole);
+  out.open(std::string(run.files.prn_name.trimmed()), text_file::open_mode::replace_whole, &run.files_to_place);
 
   // Header: " year", then from column 7 the labels " cpueNN.obs " and " cpueNN.est " of every
   // series, then "f.fmsy" and "b.bmsy", each label ending in the last column of its values.

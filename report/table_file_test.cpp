@@ -17,6 +17,7 @@ TEST(TableFile, ThreeSeries) {
   temp_dir dir;
   fit_run fit(dir);
   write_prn(*fit.run);
+  fit.run->files_to_place.place_all();
   const std::string text = read_file(dir.file("hake.prn"));
   expect_golden(text, "hake.prn");
   // A regular table of 2n + 3 = 9 columns: the year and eight fields of 12 characters.
@@ -32,11 +33,13 @@ TEST(TableFile, OneSeriesReplacesEarlierTable) {
   temp_dir dir;
   fit_run fit(dir);
   write_prn(*fit.run);
+  fit.run->files_to_place.place_all();
   taven_run& run = *fit.run;
   run.data.nseries = 1;
   run.data.nyears = 2;
   run.traj.biomass[3] = 5e102;  // a three-digit exponent still fits the field
   write_prn(run);
+  run.files_to_place.place_all();
   EXPECT_EQ(read_file(dir.file("hake.prn")),
             " year  cpue01.obs  cpue01.est      f.fmsy      b.bmsy\n"
             " 2001  9.8000E-01  9.8000E-01  4.2347E-01  2.0000E+00\n"
@@ -49,6 +52,7 @@ TEST(TableFile, SwitchOffWritesNothing) {
   fit_run fit(dir);
   fit.run->settings.prn_enabled = 0;
   write_prn(*fit.run);
+  fit.run->files_to_place.place_all();
   EXPECT_FALSE(fs::exists(dir.file("hake.prn")));
 }
 

@@ -83,6 +83,8 @@ struct bot_case {
     est = start;
     try {
       run_bootstrap(run, est, 0, scripted_fit);
+      run.boot_files.det_file.close();
+      run.files_to_place.place_all();
     } catch (const program_stop& stop) {
       return stop.status;
     }

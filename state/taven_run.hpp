@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/console.hpp"
+#include "common/held_files.hpp"
 #include "common/random.hpp"
 #include "rdata/r_file.hpp"
 #include "state/bootstrap_state.hpp"
@@ -21,12 +22,16 @@
 namespace taven {
 
 struct taven_run {
-  explicit taven_run(console& c) : con(c) {}
+  explicit taven_run(console& c) : con(c) { r_writer.holder = &files_to_place; }
   taven_run(const taven_run&) = delete;
   taven_run& operator=(const taven_run&) = delete;
 
   console& con;
   random_generator rng;
+
+  // The files the run makes whole under temporary names (BIO, R data, table and grid files): they
+  // take their names together once the report, detail and shape-search files are written out.
+  held_files files_to_place;
 
   // The command-line arguments after the program's name; read_data reads them at every call.
   std::vector<std::string> args;

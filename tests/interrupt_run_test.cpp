@@ -339,7 +339,8 @@ TEST_F(InterruptedRun, InputFromAWriterThatStalls) {
 // The summary line of a fit run whose summary file another program holds locked (as `flock
 // taven.sum sleep 30` does), and of one whose summary file is a FIFO that nobody reads: the run
 // waits for the lock or for the FIFO's reader, and one SIGTERM ends the wait and the run, with
-// the interruption line and nothing appended.
+// nothing appended. The run's other files are complete and in place, and the line that ends the
+// console and the report says so.
 TEST_F(InterruptedRun, SummaryLineWaitingForItsFile) {
   const std::string shipped_fit = std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake.inp";
   const std::string sum = dir_ + "/taven.sum";
@@ -377,7 +378,11 @@ TEST_F(InterruptedRun, SummaryLineWaitingForItsFile) {
     if (held >= 0) close(held);
     ASSERT_TRUE(waiting) << read_file(dir_ + ".console");
     EXPECT_EQ(status, 143) << took.count() << " ms";
-    EXPECT_EQ(last_line(read_file(dir_ + ".console")), interruption_line("SIGTERM"));
+    const std::string stopped_before_summary =
+        " FATAL: The run was interrupted by SIGTERM before its summary line was written; its other files are complete.";
+    EXPECT_EQ(last_line(read_file(dir_ + ".console")), stopped_before_summary);
+    EXPECT_EQ(last_line(read_file(dir_ + "/hake.fit")), stopped_before_summary);
+    EXPECT_TRUE(fs::exists(dir_ + "/hake.prn"));
     if (fifo) {
       EXPECT_TRUE(fs::is_fifo(sum));
     } else {
