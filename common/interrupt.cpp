@@ -38,9 +38,14 @@ char slot_name[temporary_slots][temporary_name_size];
 
 constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The signals whose actions install_interrupt_handlers changed (handled, or ignored though they
-// were not ignored at start).
-sigset_t changed_signals;
+// The signals whose actions the program changed (handled, or ignored though they were not ignored
+// at start, or noted by note_signal_changed). Empty from the start, so that a note made before the
+// handlers are installed is kept.
+sigset_t changed_signals = [] {
+  sigset_t none;
+  sigemptyset(&none);
+  return none;
+}();
 
 // Unlinks every registered temporary file; only async-signal-safe calls.
 void unlink_registered() noexcept {
@@ -95,11 +100,10 @@ sigset_t handled_signal_set() {
 
 sigset_t signals_changed_at_start() { return changed_signals; }
 
+void note_signal_changed(int signal_number) noexcept { sigaddset(&changed_signals, signal_number); }
+
 void install_interrupt_handlers() {
-  // A later call finds the program's own settings: what the first one found stays the record.
-  static bool first_call = true;
-  if (first_call) sigemptyset(&changed_signals);
-  first_call = false;
+  // A later call finds the program's own settings: it only adds to what the first one found.
   for (int signal_number : handled_signals) {
     // Ignored by whoever started the run (nohup, a background job): it stays ignored.
     if (ignored_now(signal_number)) continue;

@@ -39,10 +39,16 @@ void install_interrupt_handlers();
 // SIGINT, SIGTERM and SIGHUP: the signals that ask a run to stop.
 sigset_t handled_signal_set();
 
-// The signals whose actions install_interrupt_handlers changed from those the program was started
-// with (handled, or ignored though they were not ignored at start). A program started from here
-// (the graphing program) gets them back at their default actions; empty before the first call.
+// The signals whose actions the program changed from those it was started with: those of
+// install_interrupt_handlers (handled, or ignored though they were not ignored at start) and those
+// noted with note_signal_changed. A program started from here (the graphing program) gets them
+// back at their default actions; empty before the first change.
 sigset_t signals_changed_at_start();
+
+// Notes that the program gave `signal_number` an action of its own (tavenpw's wake signal), so
+// that a program started from here gets it back at its default action. Called at start, before
+// any thread starts.
+void note_signal_changed(int signal_number) noexcept;
 
 namespace interrupt_detail {
 // What asked the run to stop: a signal's number, lost_console, or 0 while nothing did. Lock-free,

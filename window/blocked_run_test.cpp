@@ -2,7 +2,8 @@
 // FIFO that nobody opens, so the worker's open waits for a reader for ever. One signal ends the
 // program at once, by that signal, and closing the window ends it with status 1; either way the
 // report ends with the stop's line and no temporary file is left. A signal also ends the program
-// once its run has ended and only the window is open.
+// once its run has ended and only the window is open. SIGUSR1, which the programs leave at its
+// default action, ends tavenpw as it ends tavenp, whenever it comes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -39,12 +40,13 @@ using test_support::split_lines;
 const std::string control_with_trajectory =
     "TAVENP-V4\n'A projection whose trajectory file waits'\nlogistic.bio\n0\nBC 0\n0\n0 1 0\n2006\nx2 1.0 FREL\n110 YABS\n%\n";
 
-// tavenpw on run.ctl in `dir`, started with the default actions of the signals it handles and
-// none blocked (a test runner may ignore some), standard input from /dev/null and its standard
-// output and error to console.txt. Killed at the end of the test if still running.
-class tavenpw_process {
+// The program `exe` (tavenpw unless told otherwise) on run.ctl in `dir`, started with the default
+// actions of the signals it handles and of SIGUSR1 and none blocked (a test runner may ignore
+// some), standard input from /dev/null and its standard output and error to console.txt. Killed
+// at the end of the test if still running.
+class program_process {
  public:
-  tavenpw_process(const fs::path& dir, const char* platform) {
+  program_process(const fs::path& dir, const char* platform, const std::string& exe = TAVENPW_EXE) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -55,7 +57,7 @@ class tavenpw_process {
     posix_spawnattr_init(&attr);
     sigset_t defaults, empty;
     sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1}) sigaddset(&defaults, s);
     sigemptyset(&empty);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &empty);
@@ -66,23 +68,23 @@ class tavenpw_process {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string exe = TAVENPW_EXE, arg = "run.ctl";
-    char* argv[] = {exe.data(), arg.data(), nullptr};
-    const int err = posix_spawn(&pid_, exe.c_str(), &actions, &attr, argv, envp.data());
+    std::string program = exe, arg = "run.ctl";
+    char* argv[] = {program.data(), arg.data(), nullptr};
+    const int err = posix_spawn(&pid_, program.c_str(), &actions, &attr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (err != 0) {
-      ADD_FAILURE() << "cannot start tavenpw: " << std::strerror(err);
+      ADD_FAILURE() << "cannot start " << exe << ": " << std::strerror(err);
       pid_ = -1;
     }
   }
-  ~tavenpw_process() {
+  ~program_process() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
-  tavenpw_process(const tavenpw_process&) = delete;
-  tavenpw_process& operator=(const tavenpw_process&) = delete;
+  program_process(const program_process&) = delete;
+  program_process& operator=(const program_process&) = delete;
 
   pid_t pid() const { return pid_; }
   bool running() const {
@@ -156,7 +158,7 @@ TEST(BlockedWindowProgram, OneSignalEndsItAtOnce) {
     SCOPED_TRACE(sig.name);
     test_support::temp_dir dir;
     prepare_blocked_run(dir.path());
-    tavenpw_process tavenpw(dir.path(), "offscreen");
+    program_process tavenpw(dir.path(), "offscreen");
     ASSERT_GT(tavenpw.pid(), 0);
     ASSERT_TRUE(wait_for([&] { return tavenpw.waits_in_fifo_open() || !tavenpw.running(); }));
     ASSERT_TRUE(tavenpw.running()) << read_file(dir.file("console.txt"));
@@ -168,11 +170,34 @@ TEST(BlockedWindowProgram, OneSignalEndsItAtOnce) {
   }
 }
 
+// SIGUSR1 is not one of the signals the programs handle: it ends tavenpw by its default action,
+// as it ends tavenp, just after the start and while the run waits on its FIFO alike. (The window's
+// program wakes its worker with a signal of its own, which must not take SIGUSR1's place.)
+TEST(BlockedWindowProgram, SigUsr1EndsItAsItEndsTavenp) {
+  for (const std::chrono::milliseconds after : {5ms, 2000ms}) {
+    int ended_with[2] = {-1, -1};
+    const std::string programs[2] = {TAVENP_EXE, TAVENPW_EXE};
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(programs[i] + " sent SIGUSR1 after " + std::to_string(after.count()) + " ms");
+      test_support::temp_dir dir;
+      prepare_blocked_run(dir.path());
+      program_process program(dir.path(), "offscreen", programs[i]);
+      ASSERT_GT(program.pid(), 0);
+      std::this_thread::sleep_for(after);
+      ::kill(program.pid(), SIGUSR1);
+      ended_with[i] = program.finish_within(5s);
+    }
+    SCOPED_TRACE("SIGUSR1 after " + std::to_string(after.count()) + " ms");
+    EXPECT_EQ(ended_with[0], 128 + SIGUSR1) << "tavenp";
+    EXPECT_EQ(ended_with[1], ended_with[0]) << "tavenpw";
+  }
+}
+
 // Once the run has ended the window stays open; a signal then closes it and ends the program.
 TEST(BlockedWindowProgram, ASignalEndsItAfterItsRun) {
   test_support::temp_dir dir;
   test_support::prepare_projection(dir.path(), test_support::projection_control());
-  tavenpw_process tavenpw(dir.path(), "offscreen");
+  program_process tavenpw(dir.path(), "offscreen");
   ASSERT_GT(tavenpw.pid(), 0);
   ASSERT_TRUE(wait_for([&] { return fs::exists(dir.path() / "run.prj") && !tavenpw.worker_alive(); }));
   std::this_thread::sleep_for(200ms);
@@ -190,7 +215,7 @@ TEST(BlockedWindowProgramUnderXvfb, ClosingTheWindowEndsIt) {
   ASSERT_TRUE(x.ok());
   test_support::temp_dir dir;
   prepare_blocked_run(dir.path());
-  tavenpw_process tavenpw(dir.path(), "xcb");
+  program_process tavenpw(dir.path(), "xcb");
   ASSERT_GT(tavenpw.pid(), 0);
   xcb_window_t window = 0;
   ASSERT_TRUE(wait_for([&] { return (window = x.shown_window(tavenpw.pid(), "tavenpw")) != 0; }));

@@ -22,6 +22,17 @@ bool types_text(const QKeyEvent& event) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
+// A key that deletes the selection, or types or pastes in its place.
+bool replaces_selection(const QKeyEvent& event) {
+  if (types_text(event) || event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) return true;
+  for (const QKeySequence::StandardKey keys :
+       {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
+    if (event.matches(keys)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 console_view::console_view(QWidget* parent) : QPlainTextEdit(parent) {
@@ -76,6 +87,28 @@ void console_view::delete_back_to(QTextCursor::MoveOperation move) {
   setTextCursor(cursor);
 }
 
+void console_view::narrow_selection_to_input() {
+  QTextCursor cursor = textCursor();
+  if (!input_enabled_ || !cursor.hasSelection()) return;
+  const int end = cursor.selectionEnd();
+  if (cursor.selectionStart() >= input_start_ || end <= input_start_) return;
+  cursor.setPosition(input_start_);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  // The selection lies in the line being typed now: it can be edited.
+  update_editing();
+}
+
+void console_view::cut_input() {
+  narrow_selection_to_input();
+  cut();
+}
+
+void console_view::paste_input() {
+  narrow_selection_to_input();
+  paste();
+}
+
 void console_view::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (input_enabled_ && enter) {
@@ -83,6 +116,7 @@ void console_view::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (input_enabled_ && replaces_selection(*event)) narrow_selection_to_input();
   if (input_enabled_ && !in_input() && types_text(*event)) {
     // Typed where the program's text stands: it goes to the end of the line being typed.
     moveCursor(QTextCursor::End);

@@ -3,8 +3,10 @@
 // it to the program while a run takes input. Only that line can be edited: the program's text,
 // the lines already handed over and, once the run has ended, everything, are read-only. They can
 // be selected and copied; a key typed while the cursor stands in them types at the end of the
-// line being entered. Undo and redo reach only the edits of that line: each output and each line
-// handed over clears their history.
+// line being entered. A selection that reaches from them into the line being entered is deleted,
+// typed over, pasted over or cut only where it lies in that line (Ctrl+A and Delete clear the
+// line). Undo and redo reach only the edits of that line: each output and each line handed over
+// clears their history.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -30,6 +32,13 @@ class console_view : public QPlainTextEdit {
   // Document position where the program's text ends and typed input begins.
   int input_start() const { return input_start_; }
 
+ public slots:
+  // Cut and paste for the Edit menu: like the keys, they act on the part of the selection that
+  // lies in the line being typed (cut copies that part only). Paste where the program's text
+  // stands does nothing.
+  void cut_input();
+  void paste_input();
+
  signals:
   // One typed line, without its line end. Text typed or pasted over several lines gives one
   // signal per line when Enter is pressed.
@@ -50,6 +59,10 @@ class console_view : public QPlainTextEdit {
   void update_editing();
   // Deletes back from the cursor to where `move` takes it, but not past the input start.
   void delete_back_to(QTextCursor::MoveOperation move);
+  // A selection that begins in the program's text and ends in the line being typed is narrowed
+  // to its part in that line, so that what deletes or replaces it acts there. Any other selection
+  // is left as it is.
+  void narrow_selection_to_input();
   // Undo and redo must not reach the program's text.
   void forget_edits();
 

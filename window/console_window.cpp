@@ -56,9 +56,9 @@ void console_window::build_menus() {
   QAction* paste = add_command(edit, "paste", tr("&Paste"), QKeySequence::Paste);
   connect(undo, &QAction::triggered, view_, &QPlainTextEdit::undo);
   connect(redo, &QAction::triggered, view_, &QPlainTextEdit::redo);
-  connect(cut, &QAction::triggered, view_, &QPlainTextEdit::cut);
+  connect(cut, &QAction::triggered, view_, &console_view::cut_input);
   connect(copy, &QAction::triggered, view_, &QPlainTextEdit::copy);
-  connect(paste, &QAction::triggered, view_, &QPlainTextEdit::paste);
+  connect(paste, &QAction::triggered, view_, &console_view::paste_input);
   undo->setEnabled(false);
   redo->setEnabled(false);
   cut->setEnabled(false);

@@ -106,7 +106,9 @@ TEST(ConsoleView, OutputGoesBeforeTheTypedLineAndEnterHandsItOver) {
 
 // Only the line being typed can be edited: keys, cut, paste, undo and deleting keys leave the
 // program's text as it is, and what is typed where the program's text stands goes to the end of
-// the line being typed. The view holds "NOTE: one\n" and the prompt "Name:x" before each case.
+// the line being typed. A selection that reaches from the program's text into that line is
+// deleted, typed over, pasted over or cut only where it lies in that line. The view holds
+// "NOTE: one\n" and the prompt "Name:x" before each case.
 TEST(ConsoleView, TheProgramsTextIsReadOnly) {
   const QString shown = "NOTE: one\nName:x";
   const struct {
@@ -140,6 +142,52 @@ TEST(ConsoleView, TheProgramsTextIsReadOnly) {
          QTest::keyClicks(&view, "ab");
          view.selectAll();
          QTest::keyClick(&view, Qt::Key_Delete);
+         QTest::keyClicks(&view, "c");
+       },
+       "c"},
+      {"a selection over both by Ctrl+A, typed over",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "ab");
+         QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(&view, "c");
+       },
+       "c"},
+      {"a selection back to the start of the prompt's line, deleted with Backspace",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "ab");
+         QTest::keyClick(&view, Qt::Key_Left);
+         QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
+         QTest::keyClick(&view, Qt::Key_Backspace);
+       },
+       "b"},
+      {"a selection over both, pasted over with Ctrl+V",
+       [](console_view& view) {
+         QApplication::clipboard()->setText("pasted");
+         QTest::keyClicks(&view, "ab");
+         view.selectAll();
+         QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+       },
+       "pasted"},
+      {"a selection over both, cut with Ctrl+X",
+       [](console_view& view) {
+         QApplication::clipboard()->setText("before");
+         QTest::keyClicks(&view, "ab");
+         view.selectAll();
+         QTest::keyClick(&view, Qt::Key_X, Qt::ControlModifier);
+         view.moveCursor(QTextCursor::End);
+         QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+         QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+       },
+       "abab"},
+      {"a selection in the program's text only, deleted and typed over",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "ab");
+         QTextCursor selection(view.document());
+         selection.setPosition(2);
+         selection.setPosition(12, QTextCursor::KeepAnchor);
+         view.setTextCursor(selection);
+         QTest::keyClick(&view, Qt::Key_Delete);
+         QTest::keyClick(&view, Qt::Key_Backspace);
          QTest::keyClicks(&view, "c");
        },
        "abc"},
@@ -469,6 +517,30 @@ TEST(ConsoleWindow, EditCommandsActOnTheText) {
   EXPECT_EQ(window.text(), "abc");
   window.command("redo")->trigger();
   EXPECT_EQ(window.text(), "abcabc");
+}
+
+// Edit > Cut and Edit > Paste over a selection of the whole text act on the typed line only;
+// Copy takes the whole selection.
+TEST(ConsoleWindow, CutAndPasteOverTheWholeTextActOnTheTypedLine) {
+  console_window window("tavenpw");
+  window.show();
+  window.run_started();
+  window.show_output("Name: ");
+  console_view& view = window.view();
+  view.setFocus();
+  QTest::keyClicks(&view, "ab");
+  view.selectAll();
+  window.command("copy")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Name: ab");
+  window.command("cut")->trigger();
+  EXPECT_EQ(window.text().toStdString(), "Name: ");
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab");
+  QTest::keyClicks(&view, "x");
+  view.selectAll();
+  window.command("paste")->trigger();
+  EXPECT_EQ(window.text().toStdString(), "Name: ab");
+  type_line(window, "c");
+  EXPECT_EQ(window.text().toStdString(), "Name: abc\n");
 }
 
 // Format > Font accepted without a change keeps the font in use: the dialog opens on its style.

@@ -16,6 +16,9 @@
 
 int main(int argc, char** argv) {
   taven::install_interrupt_handlers();
+  // The worker is woken by a signal of the program's own; its handler is in place before any
+  // thread starts, so that no thread meets it at its default action, which ends the program.
+  taven::install_wake_handler();
   // The signals that stop a run go to the worker thread, which unblocks them, so that they end a
   // system call it waits in: every other thread, the toolkit's included, is made with them
   // blocked.

@@ -2,15 +2,20 @@
 // output for the same input, its report is tavenp's, the window stays open after the run, the
 // overwrite question is answered by key events or cancelled by closing the window, a fatal
 // message shows in the window, and save writes the window's text. The program tavenpw itself
-// keeps its window open after its run.
+// keeps its window open after its run. Under Xvfb: a selection over the question and the typed
+// answer, deleted, deletes only the answer.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "common/test_support.hpp"
+#include "window/console_view.hpp"
 #include "window/console_window.hpp"
 #include "window/projection_in_window_support.hpp"
 
@@ -115,6 +120,73 @@ TEST(ProjectionWindow, OverwriteQuestionAnsweredOrWindowClosed) {
     EXPECT_EQ(read_file((window_dir / "run.prj").string()) == old_report, kept);
     EXPECT_EQ(read_file((window_dir / "run.prj").string()), read_file((console_dir / "run.prj").string()));
     EXPECT_EQ(window.isVisible(), c.typed != nullptr);
+  }
+}
+
+// Under Xvfb, as on a desktop: "yes" typed at the question, then a selection that reaches into
+// the question's text deleted (Ctrl+A and Delete, Shift+Home and Backspace), then "n" and Enter.
+// The selection deletes only the typed "yes", so the answer is "n": the earlier report,
+// trajectory file and R data file are kept, and the window shows what tavenp shows for "n", the
+// question's text as the program wrote it. Once the run has ended the same keys change nothing.
+TEST(ProjectionWindowUnderXvfb, ASelectionOverTheQuestionDeletesOnlyTheAnswer) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+  test_support::fix_run_date();
+  test_support::temp_dir dir;
+  // The trajectory file and the R data file on.
+  std::string ctl = projection_control();
+  const std::size_t switches = ctl.find("\n0 0 0\n");
+  ASSERT_NE(switches, std::string::npos) << ctl;
+  ctl.replace(switches, 7, "\n0 1 1\n");
+  const std::map<std::string, std::string> earlier = {
+      {"run.prj", "an old report\n"}, {"run.prb", "an old trajectory file\n"}, {"run.rdat", "an old R data file\n"}};
+  const struct {
+    const char* name;
+    QKeyCombination select;
+    Qt::Key erase;
+  } cases[] = {
+      {"Ctrl+A and Delete", Qt::ControlModifier | Qt::Key_A, Qt::Key_Delete},
+      {"Shift+Home and Backspace", Qt::ShiftModifier | Qt::Key_Home, Qt::Key_Backspace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path console_dir = dir.path() / c.name / "console";
+    const fs::path window_dir = dir.path() / c.name / "window";
+    for (const fs::path& d : {console_dir, window_dir}) {
+      prepare_projection(d, ctl);
+      for (const auto& [name, text] : earlier) std::ofstream((d / name).string(), std::ios::binary) << text;
+    }
+    std::ofstream((console_dir / "answer").string()) << "n\n";
+    const console_run expected = run_tavenp_program(console_dir, {"run.ctl"}, (console_dir / "answer").string());
+    ASSERT_EQ(expected.status, 1) << expected.output;
+    const std::string question = "Overwrite? (Y/n) ";
+    std::string shown = expected.output;
+    const std::size_t at = shown.find(question);
+    ASSERT_NE(at, std::string::npos) << shown;
+    shown.insert(at + question.size(), "n\n");
+
+    console_window window("tavenpw");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    console_view& view = window.view();
+    const auto select_and_erase = [&] {
+      QTest::keyClick(&view, c.select.key(), c.select.keyboardModifiers());
+      QTest::keyClick(&view, c.erase);
+    };
+    const test_support::window_answer answer = [&](console_window&) {
+      QTest::keyClicks(&view, "yes");
+      select_and_erase();
+      QTest::keyClicks(&view, "n");
+      QTest::keyClick(&view, Qt::Key_Return);
+    };
+    EXPECT_EQ(run_projection_in_window(window, window_dir, {"run.ctl"}, {answer}), 1);
+    EXPECT_EQ(window.text().toStdString(), shown);
+    for (const auto& [name, text] : earlier) EXPECT_EQ(read_file((window_dir / name).string()), text) << name;
+
+    view.setFocus();
+    select_and_erase();
+    QTest::keyClicks(&view, "y");
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(window.text().toStdString(), shown) << "changed after the run";
   }
 }
 

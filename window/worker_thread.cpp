@@ -16,8 +16,10 @@ namespace {
 
 extern "C" void on_wake_signal(int) {}
 
-// The handler of the wake signal, installed once before the first worker starts: SIGUSR1's
-// default action would end the program.
+}  // namespace
+
+int wake_signal() { return SIGRTMIN + 4; }
+
 void install_wake_handler() {
   static std::once_flag installed;
   std::call_once(installed, [] {
@@ -26,11 +28,10 @@ void install_wake_handler() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: the call that the signal interrupts returns with EINTR.
     action.sa_flags = 0;
-    ::sigaction(SIGUSR1, &action, nullptr);
+    ::sigaction(wake_signal(), &action, nullptr);
+    note_signal_changed(wake_signal());
   });
 }
-
-}  // namespace
 
 void block_stop_signals() {
   const sigset_t set = handled_signal_set();
@@ -82,12 +83,17 @@ bool worker_thread::join_within(std::chrono::milliseconds limit) {
 }
 
 void worker_thread::wake() {
-  if (joinable_) ::pthread_kill(thread_, SIGUSR1);
+  if (joinable_) ::pthread_kill(thread_, wake_signal());
 }
 
 void* worker_thread::run(void* self) {
   ::pthread_setname_np(::pthread_self(), "taven-worker");
   unblock_stop_signals();
+  // Blocked by whoever started the program, the wake signal would never end a wait.
+  sigset_t wake;
+  sigemptyset(&wake);
+  sigaddset(&wake, wake_signal());
+  ::pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
   static_cast<worker_thread*>(self)->body_();
   return nullptr;
 }

@@ -8,6 +8,11 @@
 // (an open or write on a FIFO that nobody reads), as it does in the console programs. The
 // window's thread unblocks them again once the run has ended (unblock_stop_signals), so that a
 // signal still closes a finished window.
+//
+// When the run must stop without a signal (its window was closed), the window's thread wakes the
+// worker from such a call (wake) with a real-time signal of the program's own, the wake signal,
+// which nobody sends by habit: the signals a user sends, SIGUSR1 and SIGUSR2 among them, keep for
+// tavenpw the actions they have for tavenp.
 #pragma once
 
 #include <pthread.h>
@@ -24,11 +29,23 @@ inline constexpr std::size_t worker_stack_size = std::size_t{32} * 1024 * 1024;
 void block_stop_signals();
 void unblock_stop_signals();
 
+// The wake signal: SIGRTMIN + 4. (glibc keeps the first two real-time signals for its threads;
+// SIGRTMIN counts from after them, and a library that wants a signal of its own takes the first.)
+int wake_signal();
+
+// Installs the handler of the wake signal, which does nothing and is installed without
+// SA_RESTART, and notes the change (note_signal_changed, common/interrupt.hpp), so that the
+// graphing program gets the signal at its default action. Until then the wake signal would end the
+// program. The program calls it at start, before it starts any thread; a worker_thread calls it
+// as well before it starts (for tests). Only the first call installs it.
+void install_wake_handler();
+
 class worker_thread {
  public:
   // Starts `body` on a new thread named "taven-worker" whose stack holds `stack_size` bytes, with
-  // the stop signals unblocked. Throws std::system_error when the thread cannot be made. `body`
-  // must not throw; what it throws ends the program.
+  // the stop signals and the wake signal unblocked (install_wake_handler first). Throws
+  // std::system_error when the thread cannot be made. `body` must not throw; what it throws ends
+  // the program.
   explicit worker_thread(std::function<void()> body, std::size_t stack_size = worker_stack_size);
   // Waits for the thread to end.
   ~worker_thread();
@@ -39,9 +56,8 @@ class worker_thread {
   void join();
   // Waits at most `limit` for the thread to end; true when it has ended (and is joined).
   bool join_within(std::chrono::milliseconds limit);
-  // Sends the thread SIGUSR1, whose handler does nothing and is installed without SA_RESTART: a
-  // system call that the thread waits in returns (EINTR), so that it looks again whether the run
-  // must stop. Does nothing once the thread is joined.
+  // Sends the thread the wake signal: a system call that the thread waits in returns (EINTR), so
+  // that it looks again whether the run must stop. Does nothing once the thread is joined.
   void wake();
 
  private:
