@@ -116,13 +116,13 @@ void write_stop_message(line_builder& out, std::string_view message) {
 }
 
 void write_stop_record(line_builder& out, std::string_view message) {
-  if (out.line_is_open()) out.end_line();
+  out.drop_open_line();
   out.end_line();
   write_message_lines(out, message);
 }
 
 void write_stop_comment(line_builder& out, std::string_view message) {
-  if (out.line_is_open()) out.end_line();
+  out.drop_open_line();
   for_each_message_line(message, [&](std::string_view line) {
     out.a(line.empty() || line.starts_with(' ') ? "#" : "# ").a(line).end_line();
   });

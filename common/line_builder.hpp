@@ -46,6 +46,9 @@ class line_builder {
   int column() const { return cursor_ + 1; }
   bool line_is_open() const { return !line_.empty(); }
 
+  // Drops the open line without writing it: a stop leaves it unfinished (write_stop_record).
+  void drop_open_line() { discard_open_line(); }
+
   // Lines finished by end_line on a plain builder (a destination keeps none).
   const std::vector<std::string>& lines() const { return lines_; }
   // All finished lines joined with '\n' (each ended by '\n'), then the open line without one.
@@ -84,12 +87,14 @@ void write_message_lines(line_builder& out, std::string_view text);
 // message's lines (write_message_lines).
 void write_stop_message(line_builder& out, std::string_view message);
 
-// The record of a stop at the end of a report: an open line ended, an empty line, then the
-// message's lines.
+// The record of a stop at the end of a report: an empty line, then the message's lines. An open
+// line is dropped, not ended: the stop left it unfinished (a header line that a later step would
+// have continued, a row cut by a failure), and a file's lines stand whole or not at all.
 void write_stop_record(line_builder& out, std::string_view message);
 
 // A stop's message at the end of a table that R reads with read.table (the detail and
-// shape-search files): an open line ended, then each of the message's lines after a "#", which
+// shape-search files): an open line dropped (as by write_stop_record), then each of the message's
+// lines after a "#", which
 // read.table takes for the start of a comment, so the rows before it still read as the table.
 // A line of text that does not begin with a blank gets one after the "#".
 void write_stop_comment(line_builder& out, std::string_view message);

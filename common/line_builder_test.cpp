@@ -104,7 +104,8 @@ TEST(LineBuilder, StopCommentMarksEveryLine) {
   const Case cases[] = {
       {"", " FATAL: The run was interrupted by SIGINT; the files of this run are incomplete.",
        "row 1\n# FATAL: The run was interrupted by SIGINT; the files of this run are incomplete.\n"},
-      {"   2 open", "Fatal: In MONTE, ii too big for q!", "row 1\n   2 open\n# Fatal: In MONTE, ii too big for q!\n"},
+      // A row the stop cut short is dropped: a row stands whole or not at all.
+      {"   2  1.5E+00", "Fatal: In MONTE, ii too big for q!", "row 1\n# Fatal: In MONTE, ii too big for q!\n"},
       {"", " FATAL: first\n second\n", "row 1\n# FATAL: first\n# second\n#\n"},
       {"", "", "row 1\n"},
   };

@@ -39,7 +39,10 @@ TEST_F(StoppedRun, FatalStopIsRecordedInTheOpenReport) {
   const Case cases[] = {
       {{exit_fatal, " FATAL: first line\n second line"}, false, "Page 1\n\n FATAL: first line\n second line\n",
        " FATAL: first line\n second line\n"},
-      {{exit_fatal, "Fatal: In MONTE, ii too big for q!"}, true, "Page 1\nopen\n\nFatal: In MONTE, ii too big for q!\n",
+      // Page 1 of a generalized fit leaves its maximum-F line open for the bound adjustment after
+      // the logistic pre-fit; a stop in the pre-fit drops it: a header line stands whole or not
+      // at all.
+      {{exit_fatal, "Fatal: In MONTE, ii too big for q!"}, true, "Page 1\n\nFatal: In MONTE, ii too big for q!\n",
        "Fatal: In MONTE, ii too big for q!\n"},
       // A stop that printed its own lines before: the report still says where the run ended.
       {{exit_fatal, ""}, false, "Page 1\n\n FATAL: The run stopped here; the console shows why.\n", ""},
@@ -51,7 +54,7 @@ TEST_F(StoppedRun, FatalStopIsRecordedInTheOpenReport) {
     memory_console console;
     run = std::make_unique<taven_run>(console);
     open_report();
-    if (c.open_line) run->report.fit_report.a("open");
+    if (c.open_line) run->report.fit_report.a("Maximum F allowed in fitting:").t(40).f(6.0, 12, 3);
     EXPECT_EQ(end_stopped_run(*run, c.stop), c.stop.status);
     EXPECT_EQ(close_outputs(*run, c.stop.status), c.stop.status);
     EXPECT_FALSE(run->report.fit_report.is_open());

@@ -6,6 +6,7 @@
 
 #include "common/interrupt.hpp"
 #include "common/line_builder.hpp"
+#include "common/memory_reserve.hpp"
 #include "common/stop.hpp"
 #include "window/console_view.hpp"
 #include "window/console_window.hpp"
@@ -84,7 +85,9 @@ void console_host::run(const program& body) {
     status = stop.status;
   } catch (const std::exception& error) {
     begin_stop();  // from here a signal waits for the stop's record
-    write_stop_message(console_, std::string(" FATAL: ") + error.what());
+    // Out of memory: the reserve gives the stop room to write its lines.
+    release_memory_reserve();
+    write_stop_message(console_, exception_stop_message(error));
     status = exit_fatal;
   }
   if (console_.line_is_open()) console_.end_line();

@@ -358,7 +358,7 @@ TEST(ConsoleHost, OpenLineAndOtherFailuresAreShownWithTheirStatus) {
          con.a("Working...");
          throw std::bad_alloc();
        },
-       "Working...\n FATAL: std::bad_alloc\n", 1},
+       "Working...\n FATAL: The run ran out of memory.\n", 1},
   };
   for (const auto& c : cases) {
     console_window window("tavenpw");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/interrupt.hpp"
+#include "common/memory_reserve.hpp"
 #include "common/stop.hpp"
 #include "projection/projection_main.hpp"
 #include "window/console_host.hpp"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv) {
   taven::install_interrupt_handlers();
+  taven::set_aside_memory_reserve();
   // The worker is woken by a signal of the program's own; its handler is in place before any
   // thread starts, so that no thread meets it at its default action, which ends the program.
   taven::install_wake_handler();
