@@ -17,6 +17,7 @@ namespace taven {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::in_child;
 using test_support::temp_dir;
 
 // A request is delivered once, as a stop with status 128 + the signal's number and the line that
@@ -142,22 +143,6 @@ TEST(Interrupt, AppendStoppedBeforeItsLineLeavesTheFileAsItWas) {
   clear_interrupt();
   EXPECT_EQ(test_support::read_file(existing), "header\n");
   EXPECT_FALSE(fs::exists(dir.file("new.sum")));
-}
-
-// Runs `child` in a forked process with the handlers installed and returns how it ended.
-template <typename Child>
-int in_child(Child child) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    clear_interrupt();
-    signal(SIGINT, SIG_DFL);
-    install_interrupt_handlers();
-    child();
-    _exit(0);
-  }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  return raw;
 }
 
 // A second signal ends the program at once, by that signal, and removes the temporary files

@@ -33,11 +33,9 @@ void line_reader::start() {
 bool line_reader::open(const std::string& path) {
   close();
   path_ = path;
-  for (;;) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    // An open blocked on a FIFO that nobody writes and ended by a signal stops the run here.
-    if (fd_ >= 0 || !call_again_after(errno)) break;
-  }
+  // A FIFO is opened at once, its writer or not: the reads wait for it, and one signal stops the
+  // run there.
+  fd_ = open_without_blocking(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
   if (!chunk_) chunk_ = std::make_unique_for_overwrite<char[]>(chunk_capacity);
   start();

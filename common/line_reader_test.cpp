@@ -1,12 +1,14 @@
 #include "common/line_reader.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/interrupt.hpp"
 #include "common/stop.hpp"
 #include "common/test_support.hpp"
 
@@ -113,6 +115,33 @@ TEST(LineReader, ReadErrorIsAFatalStop) {
   EXPECT_EQ(stop_message([&] { all_lines(in); }),
             " FATAL: Cannot read file " + dir.path().string() + ": Is a directory");
   EXPECT_FALSE(in.open(dir.file("missing.txt")));
+}
+
+// A signal that comes while the last block of the input is read (here as the reader waits to read
+// on after it) stops the run there: the end of the input is not taken for the end of the file,
+// whose lines the run would otherwise take for a whole, perhaps cut, input.
+TEST(LineReader, SignalDuringTheLastBlockIsNotTheEndOfTheFile) {
+  temp_dir dir;
+  std::ofstream(dir.file("run.inp")) << "FIT\nBOT\n";
+  clear_interrupt();
+  static int waits = 0;
+  waits = 0;
+  // The first wait is for the only block; the request comes at the second, for the end.
+  interrupt_detail::before_wait_hook = [] {
+    if (++waits == 2) request_interrupt(SIGTERM);
+  };
+  line_reader in;
+  ASSERT_TRUE(in.open(dir.file("run.inp")));
+  std::vector<std::string> read;
+  EXPECT_EQ(stop_message(
+                [&] {
+                  for (std::string_view line; in.next_line(line);) read.emplace_back(line);
+                },
+                128 + SIGTERM),
+            interrupt_message(SIGTERM, run_files_stage::unchanged));
+  interrupt_detail::before_wait_hook = nullptr;
+  clear_interrupt();
+  EXPECT_EQ(read, (std::vector<std::string>{"FIT", "BOT"}));
 }
 
 }  // namespace

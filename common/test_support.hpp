@@ -7,6 +7,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/interrupt.hpp"
 #include "common/stop.hpp"
 
 namespace taven::test_support {
@@ -146,6 +148,23 @@ std::string stop_message(Action&& action, int expected_status = exit_fatal) {
 inline bool child_has_ended(pid_t pid) {
   siginfo_t info{};
   return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Runs `child` in a forked process with the interrupt handlers installed and returns how it ended
+// (waitpid's status). A child that returns ends with status 0.
+template <typename Child>
+int in_child(Child child) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    clear_interrupt();
+    ::signal(SIGINT, SIG_DFL);
+    install_interrupt_handlers();
+    child();
+    ::_exit(0);
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return raw;
 }
 
 }  // namespace taven::test_support

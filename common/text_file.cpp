@@ -13,7 +13,9 @@
 
 #include "common/held_files.hpp"
 #include "common/interrupt.hpp"
+#include "common/shared_append.hpp"
 #include "common/stop.hpp"
+#include "common/temporary_files.hpp"
 
 namespace taven {
 
@@ -22,9 +24,6 @@ namespace {
 bool whole(text_file::open_mode mode) {
   return mode == text_file::open_mode::replace_whole || mode == text_file::open_mode::append_whole;
 }
-
-// Numbers the temporary files of one process, so that two files in flight never share a name.
-std::atomic<unsigned> temporary_count{0};
 
 }  // namespace
 
@@ -58,7 +57,7 @@ void text_file::open(const std::string& path, open_mode mode, held_files* holder
   switch (mode) {
     case open_mode::replace:
     case open_mode::append:
-      file_ = open_stream(path, mode == open_mode::append ? "ab" : "wb");
+      file_ = open_stream(path, mode == open_mode::append);
       break;
     case open_mode::replace_whole:
       open_temporary();
@@ -68,41 +67,26 @@ void text_file::open(const std::string& path, open_mode mode, held_files* holder
       // at close, so that a run stopped before then leaves no empty file behind.
       pending_.clear();
       header_size_ = 0;
+      // Named now: the append at close allocates nothing.
+      temporary_ = temporary_name_beside(path_);
       appending_ = true;
       break;
   }
 }
 
-std::FILE* text_file::open_stream(const std::string& path, const char* how) {
-  for (;;) {
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), how);
-    if (f != nullptr) {
-      note_file_changed();
-      return f;
-    }
-    // An open blocked on a FIFO that nobody reads and ended by a signal stops the run here.
-    if (!call_again_after(errno)) break;
+std::FILE* text_file::open_stream(const std::string& path, bool append) {
+  // A FIFO that nobody reads yet is waited for without blocking: one signal stops the run there.
+  const int fd = open_without_blocking(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
+  if (fd < 0) fail("open");
+  note_file_changed();
+  std::FILE* f = ::fdopen(fd, append ? "ab" : "wb");
+  if (f == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    fail("open");
   }
-  fail("open");
-}
-
-void text_file::open_append_target() {
-  created_ = false;
-  for (;;) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      created_ = true;
-      note_file_changed();
-      return;
-    }
-    if (errno == EEXIST) fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd_ >= 0) return;
-    // An open blocked on a FIFO that nobody reads and ended by a signal stops the run here, with
-    // nothing appended; a signal that asks for nothing only makes it open again.
-    if (!call_again_after(errno)) break;
-  }
-  fail("open");
+  return f;
 }
 
 void text_file::mark_header() {
@@ -128,7 +112,7 @@ void text_file::open_temporary() {
     // A device, pipe or socket is written in place: renaming over it would replace the device
     // itself (a report sent to /dev/null, say) with a plain file.
     mode_ = open_mode::replace;
-    file_ = open_stream(target_, "wb");
+    file_ = open_stream(target_, false);
     return;
   }
   // A file its owner made read-only stays protected, as it would against a write in place.
@@ -137,7 +121,7 @@ void text_file::open_temporary() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     // The name is kept before the file is made, so that nothing that can fail (memory) comes
     // between the file's creation and its record here.
-    temporary_ = target_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_count++);
+    temporary_ = temporary_name_beside(target_);
     const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       temporary_.clear();
@@ -195,8 +179,8 @@ void text_file::write_out() {
 
 void text_file::stop_waiting() {
   if (nonblocking_ || !stop_under_way()) return;
-  const int fd = file_ != nullptr ? ::fileno(file_) : fd_;
-  if (fd < 0) return;
+  if (file_ == nullptr) return;
+  const int fd = ::fileno(file_);
   // A plain file never waits; a pipe, FIFO or terminal whose reader stopped reading would keep the
   // stop waiting for ever.
   const int flags = ::fcntl(fd, F_GETFL);
@@ -260,91 +244,18 @@ void text_file::finish_whole() {
   temporary_slot_ = -1;
 }
 
-void text_file::lock_append_target() {
-  for (int attempt = 1;; ++attempt) {
-    // Another run appending to the same file waits for this one: the old length stays true. One
-    // signal ends the wait: it is checked just before each wait, and a wait it ends returns.
-    for (;;) {
-      if (stop_pending()) leave_append();
-      if (::flock(fd_, LOCK_EX) == 0 || errno != EINTR) break;
-    }
-    // The file may have gone while this run waited (a run whose append failed removes the file it
-    // created): what is written must go to the file that has the name now.
-    struct stat held {}, named {};
-    if (::fstat(fd_, &held) != 0) return;  // the append itself reports the failure
-    if (::stat(path_.c_str(), &named) == 0) {
-      if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) return;
-    } else if (errno != ENOENT) {
-      return;
-    }
-    ::close(fd_);
-    fd_ = -1;
-    if (attempt == 100) {
-      errno = ENOENT;
-      fail("write");
-    }
-    open_append_target();
-  }
-}
-
-[[noreturn]] void text_file::leave_append() {
-  // A file that this append created goes again, but only when a lock taken without waiting shows
-  // that nobody has written to it: another run may have appended to it while this one waited.
-  if (created_ && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-    struct stat held {}, named {};
-    if (::fstat(fd_, &held) == 0 && held.st_size == 0 && ::stat(path_.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-      ::unlink(path_.c_str());
-  }
-  ::close(fd_);
-  fd_ = -1;
-  pending_.clear();
-  discard_open_line();
-  interrupt_detail::deliver();
-}
-
 void text_file::append_pending() {
   appending_ = false;
-  open_append_target();
-  lock_append_target();
-  // A signal that came as the lock was taken: nothing is appended.
-  if (stop_pending()) leave_append();
-  struct stat before {};
-  if (::fstat(fd_, &before) != 0) fail("write");
-  note_file_changed();
-  // The header goes only into an empty file. Decided here, under the lock, so that of two runs
-  // that create the file at the same moment only the first to append writes it.
-  std::size_t done = before.st_size > 0 ? header_size_ : 0;
-  int err = 0;
-  while (done < pending_.size()) {
-    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) {
-      // A FIFO whose reader does not read: once a stop is under way, it is not waited for.
-      stop_waiting();
-      continue;
-    }
-    // What a FIFO does not take once the run is stopping is dropped.
-    if (n < 0 && dropped_for_stop()) break;
-    if (n <= 0) {
-      err = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // A FIFO or device cannot be synchronised (EINVAL); only a plain file is.
-  if (err == 0 && S_ISREG(before.st_mode) && ::fsync(fd_) != 0) err = errno;
-  if (err != 0) {
-    // Nothing of this text may stay: a later line would join onto a partial one. A file this
-    // append created goes again.
-    static_cast<void>(::ftruncate(fd_, before.st_size));
-    if (created_ && before.st_size == 0) ::unlink(path_.c_str());
-    errno = err;
-    fail("write");
+  lock_error_ = 0;
+  try {
+    lock_error_ = append_to_shared_file(path_, pending_, header_size_, temporary_).lock_error;
+  } catch (...) {
+    pending_.clear();
+    temporary_.clear();
+    throw;
   }
   pending_.clear();
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) fail("close");
+  temporary_.clear();
 }
 
 void text_file::emit_line(std::string_view line) {
@@ -365,8 +276,6 @@ void text_file::emit_line(std::string_view line) {
 
 void text_file::drop_unfinished() {
   drop_temporary();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
   appending_ = false;
   pending_.clear();
   discard_open_line();

@@ -28,15 +28,10 @@
 //     (held_files), the complete temporary file is handed to it at close and takes its name only
 //     when the run places its files.
 //   - append_whole: for a line added to a shared file (the summary file). The lines are held in
-//     memory and appended at close in one write, under an exclusive lock of the file; the file is
-//     opened, or created, only then, so a run stopped earlier leaves no empty file; a write
-//     that fails or is cut short cuts the file back to its old length, so no partial line stays
-//     for later lines to join onto (a file that this append created is removed again). Lines
-//     marked as the file's header (mark_header) are written only when the file is empty once the
-//     lock is held. A file removed while the append waited for the lock is created again. One
-//     signal ends the wait for the lock (or the open of a FIFO that nobody reads): nothing is
-//     appended, and a file this append created is removed again unless another run has written
-//     to it meanwhile.
+//     memory and appended at close in one piece by append_to_shared_file (shared_append.hpp): a
+//     new file is made whole, an existing one appended to under its lock, a failed append leaves
+//     the file as it was, and a run stopped before its close leaves no file. Lines marked as the
+//     file's header (mark_header) go only into a file that has nothing yet.
 #pragma once
 
 #include <cstdio>
@@ -63,7 +58,7 @@ class text_file final : public line_builder {
   // Opens `path` for writing in `mode` (see above). A replace_whole file opened with `holder`
   // goes to it at close, instead of taking its name then.
   void open(const std::string& path, open_mode mode = open_mode::replace, held_files* holder = nullptr);
-  bool is_open() const { return file_ != nullptr || fd_ >= 0 || appending_; }
+  bool is_open() const { return file_ != nullptr || appending_; }
   const std::string& path() const { return path_; }
 
   // Ends an open last line and puts the file in place (see the open modes). Does nothing when the
@@ -76,9 +71,12 @@ class text_file final : public line_builder {
   void write_out();
 
   // append_whole: the lines written since the open are the file's header; close writes them only
-  // when the file is empty once its lock is held, so that of two runs creating the file at the
-  // same moment only one writes the header. An open line is ended first.
+  // into a file that has nothing yet (see shared_append.hpp). An open line is ended first.
   void mark_header();
+
+  // append_whole: why the last close could not lock the file and appended without the lock
+  // (errno); 0 when it held the lock.
+  int lock_error() const { return lock_error_; }
 
   // Drops a replace_whole or append_whole file without putting it in place (the old contents
   // stay); closes a file of the other modes as the destructor does. Never stops the program.
@@ -89,8 +87,9 @@ class text_file final : public line_builder {
 
  private:
   [[noreturn]] void fail(const char* action);
-  // Opens `path` with fopen's `how`; an open that a signal ended stops the run (check_interrupt).
-  std::FILE* open_stream(const std::string& path, const char* how);
+  // Opens `path` for writing, emptied or (`append`) to add to it; a FIFO that nobody reads yet is
+  // waited for, and one signal stops the run there.
+  std::FILE* open_stream(const std::string& path, bool append);
   // Stops the run after a failed write or flush (errno tells why); a write that a signal ended
   // closes the file where it stands and stops as the signal asked.
   [[noreturn]] void failed_write();
@@ -100,12 +99,8 @@ class text_file final : public line_builder {
   // After a failed write or flush: true when it only means that the non-blocking file would wait
   // (EAGAIN); what it did not take is dropped and the file goes on.
   bool dropped_for_stop();
-  // Ends an append_whole file's append without appending, because a stop is pending; delivers it.
-  [[noreturn]] void leave_append();
   void open_temporary();
   void finish_whole();
-  void open_append_target();
-  void lock_append_target();
   void append_pending();
   void drop_temporary();
   // A whole-file text that will not be put in place: its temporary file is removed, an append
@@ -113,15 +108,15 @@ class text_file final : public line_builder {
   void drop_unfinished();
 
   std::FILE* file_ = nullptr;  // replace, append, replace_whole (the temporary file)
-  int fd_ = -1;                // append_whole: the file, opened for appending
   open_mode mode_ = open_mode::replace;
   std::string path_;       // the file's name as given (shown in messages)
   std::string target_;     // replace_whole: the file the temporary one replaces
-  std::string temporary_;  // replace_whole: the temporary file, empty when there is none
+  std::string temporary_;  // replace_whole: the temporary file, empty when there is none;
+                           // append_whole: the name under which a new file is made whole
   int temporary_slot_ = -1;  // its entry in the registry of interrupt.hpp, -1 when none
   std::string pending_;    // append_whole: the lines held until close
   std::size_t header_size_ = 0;  // append_whole: the header's characters at the start of pending_
-  bool created_ = false;   // append_whole: the file did not exist before this open
+  int lock_error_ = 0;     // append_whole: why the last append could not lock its file (errno)
   bool appending_ = false; // append_whole: opened, its lines not appended yet
   bool nonblocking_ = false;  // the file was made non-blocking for a stop
   held_files* holder_ = nullptr;  // replace_whole: takes the finished temporary file at close

@@ -82,7 +82,7 @@ void record_run_files(taven_run& run) {
   check_interrupt();
   run.files_to_place.place_all();
   note_summary_to_come();
-  summary.close();
+  append_summary_line(run, summary);
   note_files_complete();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -83,7 +84,15 @@ std::string name_field(std::string_view name) {
 void append_summary(taven_run& run, int aborted) {
   text_file out;
   write_summary_line(run, aborted, out);
+  append_summary_line(run, out);
+}
+
+void append_summary_line(taven_run& run, text_file& out) {
+  if (!out.is_open()) return;
   out.close();
+  if (out.lock_error() == 0) return;
+  run.con.a("NOTE:  File ").a(out.path()).a(" cannot be locked: ").a(std::strerror(out.lock_error()));
+  run.con.a("; the summary line was appended without the lock.").end_line();
 }
 
 void write_summary_line(taven_run& run, int aborted, text_file& out) {

@@ -28,4 +28,9 @@ void append_summary(taven_run& run, int aborted);
 // files, so that only the append itself comes after them.
 void write_summary_line(taven_run& run, int aborted, text_file& out);
 
+// Appends the line that write_summary_line wrote into `out` (closes it). Where the file system
+// gives the summary file no lock, the line goes without it and the console says so: "NOTE:  File
+// <name> cannot be locked: <reason>; the summary line was appended without the lock."
+void append_summary_line(taven_run& run, text_file& out);
+
 }  // namespace taven

@@ -359,18 +359,13 @@ TEST_F(InterruptedRun, SummaryLineWaitingForItsFile) {
     }
     const pid_t pid = start(TAVEN_EXE, {"hake.inp"});
     ASSERT_GT(pid, 0);
-    // The summary line is the run's last step: its report is whole, its table file written. A
-    // locked file shows the run's wait in /proc/locks ("->" before a waiting lock).
-    const std::string waiter = " " + std::to_string(pid) + " ";
+    // The summary line is the run's last step: its report is whole, its table file in place. The
+    // run tries the lock (or the FIFO's open) without blocking and waits in ppoll between tries,
+    // as the kernel names that wait.
+    const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
     const bool waiting = wait_until(pid, [&] {
-      if (!fifo) {
-        for (const std::string& line : split_lines(read_file("/proc/locks")))
-          if (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos) return true;
-        return false;
-      }
-      return fs::exists(dir_ + "/hake.prn");
+      return fs::exists(dir_ + "/hake.prn") && read_file(wchan).starts_with("poll_schedule_timeout");
     });
-    if (fifo) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(pid, SIGTERM);
     const auto signalled = std::chrono::steady_clock::now();
     const int status = finish(pid, std::chrono::seconds(1));

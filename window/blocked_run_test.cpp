@@ -92,11 +92,14 @@ class program_process {
     return !test_support::child_has_ended(pid_);
   }
 
-  // True when one of the program's threads waits in the open of a FIFO for the other end, as the
-  // kernel names that wait.
-  bool waits_in_fifo_open() const { return any_thread([](const std::string& wchan, const std::string&) {
-    return wchan == "wait_for_partner";
-  }); }
+  // True when the thread that runs the projection waits for the other end of a FIFO it opens: the
+  // open is tried without blocking, and between tries the thread waits in ppoll, as the kernel
+  // names that wait.
+  bool waits_in_fifo_open() const {
+    return any_thread([](const std::string& wchan, const std::string& comm) {
+      return comm == "taven-worker\n" && wchan.starts_with("poll_schedule_timeout");
+    });
+  }
   // True while the thread that runs the projection is there (it is named "taven-worker").
   bool worker_alive() const {
     return any_thread([](const std::string&, const std::string& comm) { return comm == "taven-worker\n"; });
