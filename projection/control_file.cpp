@@ -151,7 +151,8 @@ std::vector<std::string> earlier_projection_files(const tavenp_run& run) {
 void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {
   if (!file_exists(run.controls.prj_file_name.trimmed())) return;
   console& con = run.con;
-  con.begin_question();
+  // A refusal's message is the question's outcome: the question is not ended before it.
+  const console_question question(con);
   con.end_line();
   // The earlier files go by the names the question gives the report: they stand in its folder.
   std::vector<std::string> earlier;

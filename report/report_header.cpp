@@ -27,10 +27,10 @@ static_assert(printer_setup.size() == 32);
 
 // Asks whether an existing report may be replaced, after naming the earlier files that the new
 // run replaces or removes (`earlier`). Returns only when it may; a refusal stops the
-// program with status 1 before anything is written.
+// program with status 1 before anything is written, its message the question's outcome.
 void confirm_overwrite(taven_run& run, std::string_view name, const std::vector<std::string>& earlier) {
   console& con = run.con;
-  con.begin_question();
+  const console_question question(con);
   con.end_line();
   write_earlier_files_note(con, earlier);
   con.a("WARNING: Overwrite file ").a(name).a("? [default=yes] ---> ");
