@@ -126,6 +126,14 @@ class QuestionRun : public program_test {
       waitpid(t.pid, &raw, 0);
       ADD_FAILURE() << "the program did not end within a minute of its answer";
     }
+    // The program may end before the test has read its last lines: the terminal still holds them.
+    for (pollfd in{t.master, POLLIN, 0}; poll(&in, 1, 100) > 0 && (in.revents & (POLLIN | POLLHUP)) != 0;) {
+      char buffer[4096];
+      const ssize_t n = read(t.master, buffer, sizeof buffer);
+      if (n <= 0) break;  // EIO: all read, and the terminal closed
+      for (ssize_t i = 0; i < n; ++i)
+        if (buffer[i] != '\r') t.shown += buffer[i];
+    }
     close(t.master);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
   }
@@ -295,9 +303,14 @@ TEST_F(QuestionRun, PauseIsShownWithTheLinesItFollows) {
     write("h.inp", c.input);
     terminal t = start({"h.inp"}, outputs::stdout_to_log);
     ASSERT_GT(t.pid, 0);
-    const bool paused = read_until(t, [&] { return t.shown.ends_with(prompt); });
+    // The screen shows the prompt a moment before the log has it.
+    std::string log;
+    const bool paused = read_until(t, [&] {
+      if (!t.shown.ends_with(prompt)) return false;
+      log = read_file(dir_ + "/log");
+      return log.ends_with(prompt);
+    });
     const std::string screen = t.shown;
-    const std::string log = read_file(dir_ + "/log");
     const int status = answer_and_finish(t, "\n");
     ASSERT_TRUE(paused) << read_file(dir_ + "/log");
     EXPECT_EQ(screen, c.lead_in + prompt);
