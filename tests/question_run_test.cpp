@@ -1,10 +1,11 @@
 // End-to-end tests of the questions as a user meets them: at a terminal (a pseudo-terminal that
 // the test holds, answering only once it has seen what the program asks), with standard output
 // or standard error sent to a file, and with answers from a file. The question before a report is
-// replaced names the earlier files that replacing it removes; a question or pause whose standard
-// output goes to a file is shown on standard error too, from the lines it follows to what came of
-// the answer; the question on a small K guess reads its answer after blanks, leaves no empty line
-// after Enter at a terminal, and says where a bound that fails its check came from.
+// replaced names the earlier files that replacing it removes, and a run without the question
+// names them before they go; a question or pause whose standard output goes to a file is shown
+// on standard error too, from the lines it follows to what came of the answer; the question on a
+// small K guess reads its answer after blanks, leaves no empty line after Enter at a terminal,
+// and says where a bound that fails its check came from.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -359,6 +360,72 @@ TEST_F(QuestionRun, SmallKGuessAnswerAtATerminal) {
     }
     if (c.where == outputs::stdout_to_log) {
       EXPECT_TRUE(read_file(dir_ + "/log").starts_with(c.log_start)) << read_file(dir_ + "/log");
+    }
+  }
+}
+
+// A run that replaces or removes files of an earlier run without a question (its earlier report is
+// gone, or line 4 is negative) names them first, from verbosity 1 on, as the question would; with
+// the earlier report gone the note speaks of writing the report. At verbosity 0 it says nothing.
+// The files go all the same, and files the question named are not named twice. tavenp, which asks
+// whenever its report stands, names its earlier trajectory and R data files when the report is gone.
+TEST_F(QuestionRun, EarlierFilesAreNamedBeforeTheyGo) {
+  const std::string replacing = "NOTE:  Replacing the report also replaces or removes these files of an earlier run:\n";
+  const std::string writing = "NOTE:  Writing the report also replaces or removes these files of an earlier run:\n";
+  const std::string projection =
+      "TAVENP-V4\n'Earlier files'\nlogistic.bio\n0\nBC 0\n0\n0 1 1\n1\n1.0 FMSY\n%\n";
+  struct Case {
+    const char* what;
+    bool tavenp;
+    std::string input;                  // h.inp, or run.ctl for tavenp
+    std::vector<std::string> earlier;   // files of an earlier run that the run replaces or removes
+    std::string report;                 // the earlier report that stands, if any
+    std::string note;                   // its first line; empty: no note
+    bool asks;
+  };
+  const std::string fit_111 = edited_file(shipped_fit, {{4, "111"}});
+  const Case cases[] = {
+      {"fit, report gone", false, fit_111, {"h.prn", "h.rdat"}, "", writing, false},
+      {"fit, question off", false, edited_file(shipped_fit, {{4, "-111"}}), {"h.prn", "h.rdat"}, "h.fit", replacing,
+       false},
+      {"bootstrap, report gone", false, edited_file(shipped_bootstrap, {{4, "101"}, {5, "6  90"}}),
+       {"h.bio", "h.det", "h.rdatb"}, "", writing, false},
+      {"fit, report gone, verbosity 0", false, edited_file(shipped_fit, {{4, "110"}}), {"h.prn", "h.rdat"}, "", "",
+       false},
+      {"fit, the question", false, fit_111, {"h.prn", "h.rdat"}, "h.fit", replacing, true},
+      {"projection, report gone", true, projection, {"run.prb", "run.rdat"}, "", writing, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    std::string note = c.note;
+    for (const std::string& name : c.earlier) {
+      write(name, "the earlier run's " + name + "\n");
+      // taven names the files by their paths, tavenp by their names, as each names its report.
+      note += "       " + (c.tavenp ? name : dir_ + "/" + name) + "\n";
+    }
+    if (!c.report.empty()) write(c.report, "the earlier report\n");
+    result r;
+    if (c.tavenp) {
+      write("logistic.bio", read_file(std::string(TAVEN_TEST_DATA) + "/tavenp/logistic.bio"));
+      write("run.ctl", c.input);
+      r = run_program(TAVENP_EXE, {"run.ctl"});
+    } else {
+      write("h.inp", c.input);
+      r = run({"h.inp"});
+    }
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Overwrite") != std::string::npos, c.asks) << r.output;
+    const std::size_t at = r.output.find("these files of an earlier run:");
+    if (c.note.empty()) {
+      EXPECT_EQ(at, std::string::npos) << r.output;
+    } else {
+      // Named once, on lines of their own, right before the question when there is one.
+      EXPECT_NE(r.output.find("\n" + note + (c.asks ? "WARNING: Overwrite" : "")), std::string::npos) << r.output;
+      EXPECT_EQ(r.output.find("these files of an earlier run:", at + 1), std::string::npos) << r.output;
+    }
+    for (const std::string& name : c.earlier) {
+      EXPECT_NE(read_file(dir_ + "/" + name), "the earlier run's " + name + "\n") << name;
     }
   }
 }
