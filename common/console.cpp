@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "common/interrupt.hpp"
 #include "common/line_reader.hpp"
@@ -17,12 +18,10 @@ namespace taven {
 
 console_read console::read_answer(std::string& answer) {
   const bool prompted = line_is_open();
-  // The question's text ends once its answer has been read (or the read has been given up).
-  asking_ = true;
-  struct question_end {
-    bool& asking;
-    ~question_end() { asking = false; }
-  } end_of_question{asking_};
+  // A prompt without a question begun is a question of its own, which ends with its answer; a
+  // question begun by the caller is ended by the caller.
+  std::optional<console_question> prompt_alone;
+  if (!asking_) prompt_alone.emplace(*this);
   if (prompted) write_text(unshown_text(), false);
   discard_open_line();
   shown_ = 0;
@@ -65,9 +64,22 @@ stdio_console::stdio_console() {
     const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
+  input_is_terminal_ = ::isatty(STDIN_FILENO) == 1;
   // Someone at a terminal answers, but what is asked goes into a file or a pipe.
-  echo_questions_ = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1 &&
-                    !same_file(STDOUT_FILENO, STDERR_FILENO);
+  echo_questions_ = input_is_terminal_ && ::isatty(STDOUT_FILENO) != 1 && !same_file(STDOUT_FILENO, STDERR_FILENO);
+}
+
+void stdio_console::write_answered_prompt_end() {
+  if (!answer_ended_at_terminal_) {
+    write_text("", true);
+    return;
+  }
+  // The Enter typed at the terminal has ended the line there. The console's text needs the line
+  // end only where it goes to a file or a pipe, and the question's text on standard error (which
+  // shows at that terminal) not at all.
+  if (::isatty(to_stderr_ ? STDERR_FILENO : STDOUT_FILENO) == 1) return;
+  pending_ += '\n';
+  flush();
 }
 
 int stdio_console::exit_status(int status) {
@@ -165,6 +177,7 @@ void stdio_console::flush() {
 
 console_read stdio_console::read_raw(std::string& line) {
   line.clear();
+  answer_ended_at_terminal_ = false;
   bool any = false;
   for (;;) {
     if (input_next_ == input_buffer_.size()) {
@@ -172,7 +185,10 @@ console_read stdio_console::read_raw(std::string& line) {
     }
     const char c = input_buffer_[input_next_++];
     any = true;
-    if (c == '\n') return console_read::line;
+    if (c == '\n') {
+      answer_ended_at_terminal_ = input_is_terminal_;
+      return console_read::line;
+    }
     line.push_back(c);
     // An answer longer than any line of a file ends here: the rest is left for the next read, so
     // an endless input never grows memory or keeps a prompt waiting.

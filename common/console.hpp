@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cerrno>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +25,27 @@ class console : public line_builder {
   // Shows the open line (a prompt, written without a line end), then reads one answer line
   // without its line end (a carriage return before it is dropped). End of input and a cancelled
   // read give the empty answer; the prompt's line is then ended so later output starts on a new
-  // line.
+  // line. Without a question begun (begin_question) the prompt alone is the question's text, and
+  // the question ends when the answer has been read; a stop while it waits (an interruption)
+  // leaves it begun, so that the stop's message is the question's text too.
   console_read read_answer(std::string& answer);
   // read_answer for a caller to whom end of input and a cancel mean the same: true for a line.
   bool read_line(std::string& answer) { return read_answer(answer) == console_read::line; }
 
-  // Begins a question or a pause whose text takes more than its prompt: the lines written from
-  // here until its answer has been read (read_answer) are the question's text. A prompt left open
-  // when read_answer begins is a question's text without this call. A console may show that text
-  // in a second place as well (stdio_console: on standard error, see there).
+  // After an answer line has been read (read_answer gave console_read::line): ends the prompt's
+  // line where the answer's own line end has not ended it. A person who types the answer at a
+  // terminal ends it with Enter, which the terminal shows; an answer from a file or a pipe leaves
+  // the line open.
+  void end_answered_prompt() { write_answered_prompt_end(); }
+
+  // A question or a pause, from its first line (a lead-in: a caution, a note, the values it asks
+  // about) to its outcome (what follows the answer, and the message of a stop that the answer or
+  // a signal during the wait brings about). The lines written between begin_question and
+  // end_question are the question's text, and so are the lines of a stop that comes before
+  // end_question: the program's end writes them. A console may show that text in a second place
+  // as well (stdio_console: on standard error, see there). console_question pairs the two calls.
   void begin_question() { asking_ = true; }
+  void end_question() { asking_ = false; }
 
   // Sends what is written on its way (a prompt, the last lines). False when some write to the
   // console has failed since the program started (a full disk, a closed output).
@@ -55,6 +67,9 @@ class console : public line_builder {
   virtual void flush() = 0;
   // Reads one line: console_read::line, or end_of_input or cancelled when none came.
   virtual console_read read_raw(std::string& line) = 0;
+  // The line end of end_answered_prompt. Here always written: the answers of this console do not
+  // show in its text.
+  virtual void write_answered_prompt_end() { write_text("", true); }
   // Records a failed write (the first reason is kept).
   void note_write_error(int err) {
     if (write_error_ == 0) write_error_ = err != 0 ? err : EIO;
@@ -76,6 +91,25 @@ class console : public line_builder {
   bool asking_ = false;    // a question's text is being written, or its answer read
 };
 
+// A question or a pause as a scope: begins the question (console::begin_question) and, when the
+// scope is left in the normal way, ends it. Left by a stop (a refusal, an answer that ends the run,
+// a signal while it waits), the question stays begun: the stop's message, which the program
+// writes as it ends, is the question's outcome and is shown with it. A question already begun
+// (for its lead-in) is taken over and ended here.
+class console_question {
+ public:
+  explicit console_question(console& con) : con_(con), uncaught_(std::uncaught_exceptions()) { con_.begin_question(); }
+  ~console_question() {
+    if (std::uncaught_exceptions() == uncaught_) con_.end_question();
+  }
+  console_question(const console_question&) = delete;
+  console_question& operator=(const console_question&) = delete;
+
+ private:
+  console& con_;
+  int uncaught_;
+};
+
 // Standard output and standard input. Every line is sent on its way as it ends (written to the
 // descriptor directly, so that a write blocked on a full pipe returns at a signal), and every
 // write is checked: a failure is recorded (see flush_and_check), the text that standard output did
@@ -84,9 +118,11 @@ class console : public line_builder {
 // lost console: the run is asked to stop (interrupt.hpp). Once a stop is asked for, the console
 // never waits for a reader: what standard output does not take at once goes to standard error.
 // When standard input is a terminal and standard output is not (`taven run.inp > log.txt`), the
-// text of every question and pause goes to standard error as well, so that the user sees what is
-// asked; not when standard error is the same file as standard output (`> log.txt 2>&1`), where
-// it would stand twice.
+// text of every question and pause (its lead-in, its prompt and its outcome, see begin_question)
+// goes to standard error as well, so that the user sees what is asked and what came of the
+// answer; not when standard error is the same file as standard output (`> log.txt 2>&1`), where
+// it would stand twice. An answer typed at the terminal has ended the prompt's line there with
+// its Enter: end_answered_prompt then ends it only in a file or pipe on standard output.
 class stdio_console final : public console {
  public:
   // Keeps the three standard descriptors taken: one that is closed is opened on /dev/null,
@@ -106,6 +142,7 @@ class stdio_console final : public console {
   // Reads standard input directly (not through stdio), in chunks, so that a wait for an answer
   // can be ended by a signal (see wait_for_input).
   console_read read_raw(std::string& line) override;
+  void write_answered_prompt_end() override;
 
  private:
   // Writes `text` whole to `fd`, going on after a signal; once a stop is asked for, only what the
@@ -118,6 +155,8 @@ class stdio_console final : public console {
 
   bool to_stderr_ = false;  // standard output failed: the console goes to standard error
   bool echo_questions_ = false;  // questions are shown on standard error as well
+  bool input_is_terminal_ = false;
+  bool answer_ended_at_terminal_ = false;  // the last answer line was ended by Enter at a terminal
   std::string pending_;     // console text not sent yet (an open line shown, a line ended)
   std::string input_buffer_;
   std::size_t input_next_ = 0;

@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/interrupt.hpp"
+#include "common/stop.hpp"
+#include "common/vector_angle.hpp"
 #include "common/test_support.hpp"
 
 namespace taven {
@@ -171,6 +174,103 @@ TEST(Console, PartOfTheTextThatStandardOutputTookIsNotRepeated) {
   EXPECT_EQ(shown.size(), 4096u);
   EXPECT_EQ(shown.size() + rest.size(), text.size() + 1);
   EXPECT_TRUE(shown + rest == text + "\n") << "standard error does not go on where standard output stopped";
+}
+
+// A console that marks the text of a question: each piece written while asking() holds stands in
+// brackets. Its reads answer "n", or stop the run as a signal during the wait would.
+class question_console final : public console {
+ public:
+  std::string text;
+  bool stop_at_read = false;
+
+ protected:
+  void write_text(std::string_view piece, bool end) override {
+    const std::string p = std::string(piece) + (end ? "\n" : "");
+    text += asking() ? "[" + p + "]" : p;
+  }
+  void flush() override {}
+  console_read read_raw(std::string& line) override {
+    if (stop_at_read) throw program_stop{130, "interrupted"};
+    line = "n";
+    return console_read::line;
+  }
+};
+
+// Which lines are a question's: a prompt alone up to its answer; a question begun for its lead-in
+// up to its end, the lines after the answer included; and, when a stop leaves the question (a
+// refusal, a signal while it waits), the stop's message, which the program writes as it ends.
+TEST(Console, TheTextOfAQuestionRunsFromItsLeadInToItsOutcome) {
+  struct Case {
+    const char* what;
+    std::function<void(question_console&)> script;
+    std::string text;
+  };
+  const auto ask = [](question_console& con) {
+    con.a("Go? ");
+    std::string answer;
+    con.read_line(answer);
+  };
+  // The script, then the message of the stop that ends it (as main writes it), then a later line.
+  const auto run = [](question_console& con, const std::function<void(question_console&)>& script) {
+    try {
+      script(con);
+    } catch (const program_stop& stop) {
+      write_stop_message(con, stop.message);
+      return;
+    }
+    con.a("after").end_line();
+  };
+  const Case cases[] = {
+      {"a prompt alone", [&](question_console& con) { ask(con); }, "[Go? ]after\n"},
+      {"a prompt alone, a signal while it waits",
+       [&](question_console& con) {
+         con.stop_at_read = true;
+         ask(con);
+       },
+       "[Go? ][\n][interrupted\n]"},
+      {"a question with a lead-in, answered",
+       [&](question_console& con) {
+         const console_question question(con);
+         con.a("lead-in").end_line();
+         ask(con);
+         con.end_line();
+       },
+       "[lead-in\n][Go? ][\n]after\n"},
+      {"a question refused",
+       [&](question_console& con) {
+         const console_question question(con);
+         ask(con);
+         con.end_line();
+         throw program_stop{1, "kept"};
+       },
+       "[Go? ][\n][kept\n]"},
+      {"a caution, then a pause",
+       [&](question_console& con) {
+         con.begin_question();
+         con.a("caution").end_line();
+         pause_for_key(con);
+       },
+       "[caution\n][Press a key to continue....][\n]after\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    question_console con;
+    con.a("before").end_line();
+    run(con, c.script);
+    EXPECT_EQ(con.text, "before\n" + c.text);
+  }
+}
+
+// An answer from a script, like one from a file, does not show in the console's text: the prompt's
+// line is ended after it.
+TEST(Console, AnsweredPromptIsEndedWhereTheAnswerDoesNotShow) {
+  memory_console con({"G"});
+  con.a("Go ahead? ===>");
+  std::string answer;
+  ASSERT_TRUE(con.read_line(answer));
+  con.end_answered_prompt();
+  con.a("next").end_line();
+  EXPECT_EQ(con.output(), "Go ahead? ===>\nnext\n");
 }
 
 }  // namespace

@@ -21,9 +21,10 @@ void remove_earlier_files(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) remove_earlier_file(path);
 }
 
-void write_earlier_files_note(console& con, const std::vector<std::string>& shown) {
+void write_earlier_files_note(console& con, const std::vector<std::string>& shown, earlier_report report) {
   if (shown.empty()) return;
-  con.a("NOTE:  Replacing the report also replaces or removes these files of an earlier run:").end_line();
+  con.a(report == earlier_report::replaced ? "NOTE:  Replacing the report" : "NOTE:  Writing the report");
+  con.a(" also replaces or removes these files of an earlier run:").end_line();
   for (const std::string& name : shown) con.x(7).a(name).end_line();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/test_support.hpp"
@@ -39,16 +40,22 @@ TEST(EarlierFiles, PlainFilesAndLinksToThemAreNamed) {
   EXPECT_TRUE(fs::exists(dir.file("target")));
 }
 
+// The note's first line tells whether an earlier report is replaced or none stands.
 TEST(EarlierFiles, NoteNamesEachFileOnALineOfItsOwn) {
-  memory_console named;
-  write_earlier_files_note(named, {"run.prb", "/data/run.rdat"});
-  EXPECT_EQ(named.output(),
-            "NOTE:  Replacing the report also replaces or removes these files of an earlier run:\n"
-            "       run.prb\n"
-            "       /data/run.rdat\n");
-  memory_console none;
-  write_earlier_files_note(none, {});
-  EXPECT_EQ(none.output(), "");
+  const std::string files = "       run.prb\n       /data/run.rdat\n";
+  const std::pair<earlier_report, std::string> cases[] = {
+      {earlier_report::replaced,
+       "NOTE:  Replacing the report also replaces or removes these files of an earlier run:\n" + files},
+      {earlier_report::absent, "NOTE:  Writing the report also replaces or removes these files of an earlier run:\n" + files},
+  };
+  for (const auto& [report, text] : cases) {
+    memory_console named;
+    write_earlier_files_note(named, {"run.prb", "/data/run.rdat"}, report);
+    EXPECT_EQ(named.output(), text);
+    memory_console none;
+    write_earlier_files_note(none, {}, report);
+    EXPECT_EQ(none.output(), "");
+  }
 }
 
 }  // namespace

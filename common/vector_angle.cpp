@@ -45,6 +45,8 @@ double determination_index(const double* observed, const double* estimated, int 
 }
 
 void pause_for_key(console& con) {
+  // The pause, and the lead-in of a question begun before the call, end here.
+  const console_question pause(con);
   con.a("Press a key to continue....");
   std::string answer;
   con.read_line(answer);

@@ -21,7 +21,8 @@ double determination_index(const double* observed, const double* estimated, int 
 
 // Writes "Press a key to continue...." without ending the line, reads one answer line (any
 // answer, empty or not; end of input counts as the empty answer, so the pause never waits on a
-// closed input), then writes a line end.
+// closed input), then writes a line end. The pause is a question (console_question): one begun
+// before the call, for the lines the pause follows, ends with it.
 void pause_for_key(console& con);
 
 }  // namespace taven

@@ -17,12 +17,24 @@ namespace {
 
 constexpr double eps = 4.440892098500626e-16;  // 2^-51: a guess or bound at most this is absent
 
-// One of the MSY or K cautions: the average catch and the guess in ES9.2.
+// A caution's lines, `write`, and above verbosity 2 the pause after them; the caution is then the
+// pause's lead-in, shown with it wherever the pause is shown.
+template <class Write>
+void caution_and_pause(taven_run& run, Write write) {
+  const bool pause = run.settings.verbosity > 2;
+  if (pause) run.con.begin_question();  // pause_for_key ends it
+  write(run.con);
+  if (pause) pause_for_key(run.con);
+}
+
+// One of the MSY or K cautions, the average catch and the guess in ES9.2, and its pause
+// (caution_and_pause).
 void caution(taven_run& run, std::string_view what, double average, int line, double guess) {
-  console& con = run.con;
-  con.a(" CAUTION: Guess for ").a(what).a(".  Average nonzero").a(" catch is").es(average, 9, 2).a(".").end_line();
-  con.x(10).a("Guess on line ").i(line, 0).a(" of file '").a(run.files.input_name.trimmed()).a("' is");
-  con.es(guess, 9, 2).a(".").end_line();
+  caution_and_pause(run, [&](console& con) {
+    con.a(" CAUTION: Guess for ").a(what).a(".  Average nonzero").a(" catch is").es(average, 9, 2).a(".").end_line();
+    con.x(10).a("Guess on line ").i(line, 0).a(" of file '").a(run.files.input_name.trimmed()).a("' is");
+    con.es(guess, 9, 2).a(".").end_line();
+  });
 }
 
 // The MSY or K guess (parameter j, input line `line`). An absent one takes the program's guess,
@@ -36,15 +48,11 @@ void fill_or_check_guess(taven_run& run, int j, double& guess, double& guess2, i
     guess = guess2;
     guess2 = (0.5 + random_uniform(run.rng)) * guess2;
   } else if (run.settings.verbosity > 0) {
-    bool cautioned = true;
     if (low > guess) {
       caution(run, too_low, average_catch, line, guess);
     } else if (guess > high) {
       caution(run, too_high, average_catch, line, guess);
-    } else {
-      cautioned = false;
     }
-    if (cautioned && run.settings.verbosity > 2) pause_for_key(run.con);
   }
 }
 
@@ -208,11 +216,12 @@ void GUESS(taven_run& run) {
 
   // 7. B1/K.
   if (bounds.b1k_guess > 1.0 && verbosity > 0) {
-    console& con = run.con;
-    con.a(" CAUTION: Guess for B1/K seems too high.  Normal range is 0 to 1.").end_line();
-    con.x(4).a("Value on line 14 of file '").a(run.files.input_name.trimmed()).a("' is:").f(bounds.b1k_guess, 7, 2).end_line();
-    con.end_line();
-    if (verbosity > 2) pause_for_key(con);
+    caution_and_pause(run, [&](console& con) {
+      con.a(" CAUTION: Guess for B1/K seems too high.  Normal range is 0 to 1.").end_line();
+      con.x(4).a("Value on line 14 of file '").a(run.files.input_name.trimmed()).a("' is:").f(bounds.b1k_guess, 7, 2);
+      con.end_line();
+      con.end_line();
+    });
   }
 
   // 8. MSY: cautioned below a fifth of the average catch or above 8 times it.

@@ -136,6 +136,8 @@ void run_loggrid(taven_run& run, int& restart_count, int& iteration_count, int& 
     }
   }
 
+  // The grid is what the pause after it waits on: its lead-in (pause_for_key ends it).
+  con.begin_question();
   show_grid(con, "B1/K:", grid[1]);
   show_grid(con, "K   : ", grid[2]);
   show_grid(con, "MSY : ", grid[3]);

@@ -315,7 +315,8 @@ void check_k_guess(taven_run& run) {
   param_bounds& b = run.bounds;
   if (!(b.k_guess < 10.0 && std::abs(b.k_guess) > zero_threshold)) return;
   console& con = run.con;
-  con.begin_question();
+  // The messages of a stop at the answer belong to the question.
+  const console_question question(con);
   con.end_line();
   con.a("WARNING: TAVEN input file format has changed.  A guess for K,").end_line();
   con.a(" not a guess for r, is required.  (This warning appears when").end_line();
@@ -327,9 +328,9 @@ void check_k_guess(taven_run& run) {
     con.a("FATAL: No answer to the question on the guess for K (end of console input).").end_line();
     stop_after_message();
   }
-  // The answer's line end ended the prompt's line on a terminal, but not in the console text when
-  // the answer comes from a file or a pipe: end it before whatever comes next.
-  con.end_line();
+  // Enter typed at a terminal has ended the prompt's line there; an answer from a file or a pipe
+  // has not ended it in the console text: end it before whatever comes next.
+  con.end_answered_prompt();
   // Blanks typed before the answer are not the answer.
   const char c = answer_letter(answer);
   if (c == 'A') {

@@ -148,15 +148,22 @@ std::vector<std::string> earlier_projection_files(const tavenp_run& run) {
   return existing_earlier_files(names);
 }
 
-void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {
-  if (!file_exists(run.controls.prj_file_name.trimmed())) return;
-  console& con = run.con;
-  con.begin_question();
-  con.end_line();
+bool projection_report_stands(const tavenp_run& run) { return file_exists(run.controls.prj_file_name.trimmed()); }
+
+void name_earlier_projection_files(tavenp_run& run, const std::vector<std::string>& paths, earlier_report report) {
   // The earlier files go by the names the question gives the report: they stand in its folder.
-  std::vector<std::string> earlier;
-  for (const std::string& path : earlier_projection_files(run)) earlier.emplace_back(short_name(path));
-  write_earlier_files_note(con, earlier);
+  std::vector<std::string> names;
+  for (const std::string& path : paths) names.emplace_back(short_name(path));
+  write_earlier_files_note(run.con, names, report);
+}
+
+void confirm_overwrite(tavenp_run& run, std::string_view prompt_prefix) {
+  if (!projection_report_stands(run)) return;
+  console& con = run.con;
+  // A refusal's message is the question's outcome: the question is not ended before it.
+  const console_question question(con);
+  con.end_line();
+  name_earlier_projection_files(run, earlier_projection_files(run), earlier_report::replaced);
   const std::string_view name = run.controls.prj_short_name.trimmed();
   con.a(prompt_prefix).a("WARNING: Output file ").a(name).a(" exists  Overwrite? (Y/n) ");
   std::string answer;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/earlier_files.hpp"
 #include "common/free_form_reader.hpp"
 #include "projection/tavenp_run.hpp"
 
@@ -65,6 +66,14 @@ void set_bio_file(tavenp_run& run, std::string_view bio, std::string_view messag
 // files or links to them (existing_earlier_files; the opening of the report removes the plain
 // files). Needs the output switches.
 std::vector<std::string> earlier_projection_files(const tavenp_run& run);
+
+// Whether a file of the report's name stands (anything but a folder): the question below is asked
+// then.
+bool projection_report_stands(const tavenp_run& run);
+
+// Names the earlier files `paths` (from earlier_projection_files) in the note of
+// write_earlier_files_note, by their names without folders, as the report's name is shown.
+void name_earlier_projection_files(tavenp_run& run, const std::vector<std::string>& paths, earlier_report report);
 
 // When the report exists: the question before it is replaced, written after an empty line as
 // `prompt_prefix` + "WARNING: Output file <name> exists  Overwrite? (Y/n) ", after the note that

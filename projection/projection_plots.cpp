@@ -195,7 +195,7 @@ void plot_ffmsy(tavenp_run& run, const plot_layout& p) {
   write_dependence_note(out, tables.year[tables.ndata]);
   if (fault >= 1) {
     // A pause: its line is what the user must see before pressing Enter.
-    run.con.begin_question();
+    const console_question pause(run.con);
     run.con.free_line(" IFAULT =", fault, ".  Hit <Enter> --->");
     std::string answer;
     run.con.read_line(answer);  // end of input returns at once

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/earlier_files.hpp"
 #include "common/line_builder.hpp"
@@ -126,11 +127,15 @@ void write_projection_report(tavenp_run& run) {
   const int nproj = run.controls.nproj;
   const int ndata = tables.ndata;
   text_file& out = run.report;
+  // The question, asked whenever the report stands, has named the earlier files.
+  const bool asked = projection_report_stands(run);
   out.open(run.controls.prj_file_name.str());
-  // The trajectory and R data files of an earlier run of this control file go (those the
-  // question named), so that a run stopped before it writes its own leaves none of them beside
-  // its report.
-  remove_earlier_files(earlier_projection_files(run));
+  // The trajectory and R data files of an earlier run of this control file go, so that a run
+  // stopped before it writes its own leaves none of them beside its report. Without an earlier
+  // report there was no question: they are named here, before they go.
+  const std::vector<std::string> earlier = earlier_projection_files(run);
+  if (!asked) name_earlier_projection_files(run, earlier, earlier_report::absent);
+  remove_earlier_files(earlier);
   run.run_date_text = date_text(run_date_time());
 
   write_page_header(run, 1);

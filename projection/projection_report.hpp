@@ -7,7 +7,9 @@
 
 namespace taven {
 
-// Creates the report controls.prj_file_name (replacing a file of that name), sets run_date_text
+// Creates the report controls.prj_file_name (replacing a file of that name), removes the earlier
+// files of earlier_projection_files (naming them first when no report stood, so that no question
+// named them: name_earlier_projection_files with earlier_report::absent), sets run_date_text
 // from the run's date and time and writes pages 1 to 4. Returns with run.report open for the pages
 // that follow. A file that cannot be created or written stops the run with status 1.
 void write_projection_report(tavenp_run& run);

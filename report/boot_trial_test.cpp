@@ -82,6 +82,19 @@ TEST(BootTrial, DetailFileOfTwelveSeries) {
   EXPECT_EQ(lines[3], "  1.20000000E-02");
 }
 
+// With the 10 series an input file may hold, the header and each row stay on one line: 7 values
+// and 10 q values, below the 18 a line takes.
+TEST(BootTrial, DetailFileOfTenSeriesHasOneLineARow) {
+  temp_dir dir;
+  boot_writer w(dir, 4, 10, "L", 2);
+  w.write_trial(1);
+  w.write_trial(2);
+  const std::vector<std::string> lines = split_lines(read_file(dir.file("run.det")));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].ends_with("q.09            q.10")) << lines[0];
+  for (const std::size_t row : {1u, 2u}) EXPECT_EQ(lines[row].size(), 4u + 17u * 16u) << lines[row];
+}
+
 // The console trace of a trial by verbosity and shape: the restart count shown one higher below
 // verbosity 4; the q line from verbosity 3; a line of two blanks from verbosity 4.
 TEST(BootTrial, ConsoleTraceByVerbosity) {

@@ -27,10 +27,10 @@ static_assert(printer_setup.size() == 32);
 
 // Asks whether an existing report may be replaced, after naming the earlier files that the new
 // run replaces or removes (`earlier`). Returns only when it may; a refusal stops the
-// program with status 1 before anything is written.
+// program with status 1 before anything is written, its message the question's outcome.
 void confirm_overwrite(taven_run& run, std::string_view name, const std::vector<std::string>& earlier) {
   console& con = run.con;
-  con.begin_question();
+  const console_question question(con);
   con.end_line();
   write_earlier_files_note(con, earlier);
   con.a("WARNING: Overwrite file ").a(name).a("? [default=yes] ---> ");
@@ -133,17 +133,22 @@ void write_report_header(taven_run& run, float version) {
   }
   const std::string name = files.report_name.str();
 
-  if (s.verbosity > 0 && s.overwrite_prompt != 0) {
-    std::error_code ec;
-    if (std::filesystem::exists(name, ec)) confirm_overwrite(run, name, earlier_companions(run));
-  }
+  std::error_code ec;
+  const bool report_stands = std::filesystem::exists(name, ec);
+  const bool asked = s.verbosity > 0 && s.overwrite_prompt != 0 && report_stands;
+  if (asked) confirm_overwrite(run, name, earlier_companions(run));
 
   text_file& out = run.report.fit_report;
   out.open(name);
   // The files of an earlier run that this run writes itself go with the report they belonged
   // to, so that none stands beside the new report as if it were this run's, whatever stops this
-  // run before it writes its own.
-  remove_earlier_files(earlier_companions(run));
+  // run before it writes its own. The question has named them; without one (no earlier report,
+  // the question switched off) they are named before they go, but at verbosity 0.
+  const std::vector<std::string> earlier = earlier_companions(run);
+  if (!asked && s.verbosity > 0) {
+    write_earlier_files_note(run.con, earlier, report_stands ? earlier_report::replaced : earlier_report::absent);
+  }
+  remove_earlier_files(earlier);
 
   // Title line; the printer set-up, when asked for, stands before the title on the same line and
   // "Page 1" still goes to column 114 of the whole line.

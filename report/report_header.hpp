@@ -21,7 +21,9 @@ std::vector<std::string> earlier_companions(const taven_run& run);
 // type keeps report_name as it was) and stores it in files.report_name; asks on the console
 // before an existing report is replaced (only when verbosity > 0 and overwrite_prompt is on),
 // naming first the files of earlier_companions (write_earlier_files_note); opens the report as
-// run.report.fit_report, removes the files of earlier_companions and writes page 1. Sets nboot
+// run.report.fit_report, removes the files of earlier_companions (at verbosity > 0 naming them
+// first in the same note when no question was asked, as "Writing the report ..." when no report
+// stood) and writes page 1. Sets nboot
 // to 0 in "FIT" and "IRF" runs, and mc_n to 0 after page 1 when
 // mc_mode <= 0. For a model shape other than "L" the last line of page 1 (the maximum-F line) is
 // left open for the next writer to continue.

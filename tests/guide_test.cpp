@@ -516,6 +516,31 @@ TEST_F(Guide, VerbosityCodeSwitchesTheFilesAndTheQuestion) {
   }
 }
 
+// The question of section 5 is what a rerun of the shipped bootstrap in build/example/ asks, with
+// the source tree at /home/me/taven: the same earlier files, named by their paths in that folder.
+// (The rerun here takes six trials: the question does not depend on their number.)
+TEST_F(Guide, ReplaceQuestionSampleIsWhatARerunOfTheBootstrapAsks) {
+  const std::string guide = read_file((source_dir() / "docs/guide.md").string());
+  const std::string begin = "```text\nNOTE:  Replacing the report";
+  const std::size_t from = guide.find(begin);
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t start = from + begin.find('\n') + 1;
+  const std::string sample = guide.substr(start, guide.find("```\n", start) - start);
+
+  const std::string top = dir_ + "/taven";
+  const std::string example = top + "/build/example";
+  fs::create_directories(example);
+  std::ofstream(example + "/namibian-hake-bootstrap.inp")
+      << edited_file((source_dir() / "examples/namibian-hake-bootstrap.inp").string(), {{5, "6  90"}});
+  const std::string command = shell_quoted(TAVEN_EXE) + " namibian-hake-bootstrap.inp";
+  ASSERT_EQ(shell(example, command, dir_ + "/first").status, 0);
+  const shell_result rerun = shell(example, command, dir_ + "/rerun");
+  ASSERT_EQ(rerun.status, 0) << rerun.err;
+  // The prompt's line ends with a blank that the guide's block does not keep.
+  std::string asked;
+  for (const std::string& line : split_lines(rerun.out)) asked += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  EXPECT_NE(asked.find("\n" + replaced(sample, "/home/me/taven", top)), std::string::npos) << asked << sample;
+}
 
 // The example commands of a markdown text: every line of its code blocks but R code and shown
 // output (fenced blocks, and blocks indented by four blanks after an empty line) and every inline

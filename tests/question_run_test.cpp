@@ -1,9 +1,11 @@
 // End-to-end tests of the questions as a user meets them: at a terminal (a pseudo-terminal that
 // the test holds, answering only once it has seen what the program asks), with standard output
 // or standard error sent to a file, and with answers from a file. The question before a report is
-// replaced names the earlier files that replacing it removes; a question whose standard output
-// goes to a file is shown on standard error too; the question on a small K guess reads its answer
-// after blanks and says where a bound that fails its check came from.
+// replaced names the earlier files that replacing it removes, and a run without the question
+// names them before they go; a question or pause whose standard output goes to a file is shown
+// on standard error too, from the lines it follows to what came of the answer; the question on a
+// small K guess reads its answer after blanks, leaves no empty line after Enter at a terminal,
+// and says where a bound that fails its check came from.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -106,6 +108,12 @@ class QuestionRun : public program_test {
   // exit status (the program is killed after a minute).
   static int answer_and_finish(terminal& t, const std::string& answer) {
     EXPECT_EQ(::write(t.master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    return finish(t);
+  }
+
+  // Reads what the program writes until it ends, and returns its status as a shell shows it
+  // (128 + the number of a signal that ended it; the program is killed after a minute).
+  static int finish(terminal& t) {
     int raw = 0;
     bool ended = read_until(t, [&] { return waitpid(t.pid, &raw, WNOHANG) == t.pid; });
     // The program closes the terminal as it ends, a moment before it can be waited for.
@@ -119,8 +127,16 @@ class QuestionRun : public program_test {
       waitpid(t.pid, &raw, 0);
       ADD_FAILURE() << "the program did not end within a minute of its answer";
     }
+    // The program may end before the test has read its last lines: the terminal still holds them.
+    for (pollfd in{t.master, POLLIN, 0}; poll(&in, 1, 100) > 0 && (in.revents & (POLLIN | POLLHUP)) != 0;) {
+      char buffer[4096];
+      const ssize_t n = read(t.master, buffer, sizeof buffer);
+      if (n <= 0) break;  // EIO: all read, and the terminal closed
+      for (ssize_t i = 0; i < n; ++i)
+        if (buffer[i] != '\r') t.shown += buffer[i];
+    }
     close(t.master);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
   }
 };
 
@@ -151,8 +167,9 @@ TEST_F(QuestionRun, ReplaceQuestionNamesEveryEarlierFileBeforeTheAnswer) {
 }
 
 // `taven h.inp > log` at a terminal: the replace question stands on the screen (standard error)
-// as well as in the log before the answer is read, and " n" keeps the report. With standard error
-// in the same file (`> log 2>&1`) it stands in the log once and not on the screen.
+// as well as in the log before the answer is read, and " n" keeps the report; the lines that say
+// so follow the answer on the screen too. With standard error in the same file (`> log 2>&1`) all
+// of it stands in the log once, and the screen shows only what was typed.
 TEST_F(QuestionRun, QuestionIsShownWhenStandardOutputIsAFile) {
   const std::string question = "\nWARNING: Overwrite file " + dir_ + "/h.fit? [default=yes] ---> ";
   const std::string kept = "\n\nNOTE: File " + dir_ + "/h.fit was kept as it was; nothing was run.\n";
@@ -179,6 +196,8 @@ TEST_F(QuestionRun, QuestionIsShownWhenStandardOutputIsAFile) {
     const int status = answer_and_finish(t, " n\n");
     ASSERT_TRUE(asked) << read_file(dir_ + "/log");
     EXPECT_EQ(screen, c.on_screen ? question : "");
+    // The terminal shows the answer as it is typed.
+    EXPECT_EQ(t.shown, c.on_screen ? question + " n\n" + kept : " n\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(read_file(dir_ + "/log"), banner + question + kept);
     EXPECT_EQ(read_file(dir_ + "/h.fit"), "an earlier report\n");
@@ -236,6 +255,179 @@ TEST_F(QuestionRun, SmallKGuessOnTheShippedFit) {
                 "       Minimum for MSY is 5.000E+01, from the input file.\n"
                 "       Minimum for K is " + k_min + ", derived as the guess for K / 100 by the automatic adjustment "
                 "(answer \"A\" to the question on the guess for K).\n");
+}
+
+// `taven h.inp > log` at a terminal, interrupted while the replace question waits: the line that
+// says so follows the question on the screen as well as in the log, and the report stays.
+TEST_F(QuestionRun, InterruptionAtAQuestionIsShownWhereTheQuestionWas) {
+  const std::string question = "\nWARNING: Overwrite file " + dir_ + "/h.fit? [default=yes] ---> ";
+  const std::string interrupted =
+      "\n FATAL: The run was interrupted by SIGINT while it waited for an answer; no file was changed.\n";
+  write("h.inp", edited_file(shipped_fit, {{4, "1"}}));
+  write("h.fit", "an earlier report\n");
+  terminal t = start({"h.inp"}, outputs::stdout_to_log);
+  ASSERT_GT(t.pid, 0);
+  const bool asked = read_until(t, [&] { return t.shown.ends_with("---> "); });
+  if (asked) kill(t.pid, SIGINT);
+  const int status = finish(t);
+  ASSERT_TRUE(asked) << read_file(dir_ + "/log");
+  EXPECT_EQ(status, 128 + SIGINT);
+  EXPECT_EQ(t.shown, question + interrupted);
+  EXPECT_EQ(read_file(dir_ + "/log"), banner + question + interrupted);
+  EXPECT_EQ(read_file(dir_ + "/h.fit"), "an earlier report\n");
+}
+
+// `taven h.inp > log` at a terminal and verbosity 3: a pause shows on the screen with the lines it
+// follows (a caution on a starting guess, the grid of a LOGGRID run), as they stand in the log, and
+// the pause's own line end after Enter.
+TEST_F(QuestionRun, PauseIsShownWithTheLinesItFollows) {
+  const std::string prompt = "Press a key to continue....";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string lead_in;  // the first lines of the pause, up to the prompt
+  };
+  const Case cases[] = {
+      {"B1/K guess above 1", edited_file(shipped_fit, {{4, "3"}, {14, "1.2"}}),
+       " CAUTION: Guess for B1/K seems too high.  Normal range is 0 to 1.\n"
+       "    Value on line 14 of file '" + dir_ + "/h.inp' is:   1.20\n\n"},
+      {"K guess far above the catches", edited_file(shipped_fit, {{4, "3"}, {16, "1d5"}, {20, "5.0d2 2.0d6"}}),
+       " CAUTION: Guess for K seems too high.  Average nonzero catch is 2.61E+02.\n"
+       "          Guess on line 16 of file '" + dir_ + "/h.inp' is 1.00E+05.\n"},
+      {"LOGGRID grid", read_file(std::string(TAVEN_TEST_DATA) + "/loggrid/hake-grid.inp"),
+       "\n B1/K:  1.00    \n\n K   :   500.     0.316E+04 0.200E+05\n\n MSY :   50.0      316.     0.200E+04\n\n"
+       " q(1):  0.417E-04 0.500E-03 0.600E-02\n ...\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    write("h.inp", c.input);
+    terminal t = start({"h.inp"}, outputs::stdout_to_log);
+    ASSERT_GT(t.pid, 0);
+    // The screen shows the prompt a moment before the log has it.
+    std::string log;
+    const bool paused = read_until(t, [&] {
+      if (!t.shown.ends_with(prompt)) return false;
+      log = read_file(dir_ + "/log");
+      return log.ends_with(prompt);
+    });
+    const std::string screen = t.shown;
+    const int status = answer_and_finish(t, "\n");
+    ASSERT_TRUE(paused) << read_file(dir_ + "/log");
+    EXPECT_EQ(screen, c.lead_in + prompt);
+    EXPECT_TRUE(log.ends_with("\n" + c.lead_in + prompt)) << log;
+    // Enter, then the line end of the pause; the run's later lines go to the log alone.
+    EXPECT_EQ(t.shown, c.lead_in + prompt + "\n\n");
+    EXPECT_EQ(status, 0);
+  }
+}
+
+// The question on a small K guess at a terminal: the answer's Enter ends the prompt's line, so what
+// follows stands on the next line, not after an empty one, whether standard output is the terminal
+// or a log. With standard output a log the screen shows the question and, when the answer stops
+// the run, the line that says so; the log has the prompt's line ended.
+TEST_F(QuestionRun, SmallKGuessAnswerAtATerminal) {
+  const std::string stopped = "FATAL: Run stopped at the user's answer to the question on the guess for K.\n";
+  const std::string caution = " CAUTION: Guess for K seems too low.";
+  struct Case {
+    const char* answer;
+    outputs where;
+    std::string screen_start;  // the whole screen when `whole`
+    bool whole;
+    std::string log_start;     // with standard output a log
+  };
+  const Case cases[] = {
+      {"G\n", outputs::terminal, banner + small_k_question + "G\n" + caution, false, ""},
+      {"Q\n", outputs::terminal, banner + small_k_question + "Q\n" + stopped, true, ""},
+      {"G\n", outputs::stdout_to_log, small_k_question + "G\n", true, banner + small_k_question + "\n" + caution},
+      {"Q\n", outputs::stdout_to_log, small_k_question + "Q\n" + stopped, true,
+       banner + small_k_question + "\n" + stopped},
+  };
+  write("hake.inp", edited_file(shipped_fit, {{4, "1"}, {16, "3d0"}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.answer, 1) + (c.where == outputs::terminal ? " at the terminal" : " with a log"));
+    fs::remove(dir_ + "/log");
+    terminal t = start({"hake.inp"}, c.where);
+    ASSERT_GT(t.pid, 0);
+    const bool asked = read_until(t, [&] { return t.shown.ends_with("===>"); });
+    const int status = answer_and_finish(t, c.answer);
+    ASSERT_TRUE(asked) << t.shown;
+    EXPECT_EQ(status, 1);  // "G": the guess lies outside the input's bounds for K
+    if (c.whole) {
+      EXPECT_EQ(t.shown, c.screen_start);
+    } else {
+      EXPECT_TRUE(t.shown.starts_with(c.screen_start)) << t.shown;
+    }
+    if (c.where == outputs::stdout_to_log) {
+      EXPECT_TRUE(read_file(dir_ + "/log").starts_with(c.log_start)) << read_file(dir_ + "/log");
+    }
+  }
+}
+
+// A run that replaces or removes files of an earlier run without a question (its earlier report is
+// gone, or line 4 is negative) names them first, from verbosity 1 on, as the question would; with
+// the earlier report gone the note speaks of writing the report. At verbosity 0 it says nothing.
+// The files go all the same, and files the question named are not named twice. tavenp, which asks
+// whenever its report stands, names its earlier trajectory and R data files when the report is gone.
+TEST_F(QuestionRun, EarlierFilesAreNamedBeforeTheyGo) {
+  const std::string replacing = "NOTE:  Replacing the report also replaces or removes these files of an earlier run:\n";
+  const std::string writing = "NOTE:  Writing the report also replaces or removes these files of an earlier run:\n";
+  const std::string projection =
+      "TAVENP-V4\n'Earlier files'\nlogistic.bio\n0\nBC 0\n0\n0 1 1\n1\n1.0 FMSY\n%\n";
+  struct Case {
+    const char* what;
+    bool tavenp;
+    std::string input;                  // h.inp, or run.ctl for tavenp
+    std::vector<std::string> earlier;   // files of an earlier run that the run replaces or removes
+    std::string report;                 // the earlier report that stands, if any
+    std::string note;                   // its first line; empty: no note
+    bool asks;
+  };
+  const std::string fit_111 = edited_file(shipped_fit, {{4, "111"}});
+  const Case cases[] = {
+      {"fit, report gone", false, fit_111, {"h.prn", "h.rdat"}, "", writing, false},
+      {"fit, question off", false, edited_file(shipped_fit, {{4, "-111"}}), {"h.prn", "h.rdat"}, "h.fit", replacing,
+       false},
+      {"bootstrap, report gone", false, edited_file(shipped_bootstrap, {{4, "101"}, {5, "6  90"}}),
+       {"h.bio", "h.det", "h.rdatb"}, "", writing, false},
+      {"fit, report gone, verbosity 0", false, edited_file(shipped_fit, {{4, "110"}}), {"h.prn", "h.rdat"}, "", "",
+       false},
+      {"fit, the question", false, fit_111, {"h.prn", "h.rdat"}, "h.fit", replacing, true},
+      {"projection, report gone", true, projection, {"run.prb", "run.rdat"}, "", writing, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    std::string note = c.note;
+    for (const std::string& name : c.earlier) {
+      write(name, "the earlier run's " + name + "\n");
+      // taven names the files by their paths, tavenp by their names, as each names its report.
+      note += "       " + (c.tavenp ? name : dir_ + "/" + name) + "\n";
+    }
+    if (!c.report.empty()) write(c.report, "the earlier report\n");
+    result r;
+    if (c.tavenp) {
+      write("logistic.bio", read_file(std::string(TAVEN_TEST_DATA) + "/tavenp/logistic.bio"));
+      write("run.ctl", c.input);
+      r = run_program(TAVENP_EXE, {"run.ctl"});
+    } else {
+      write("h.inp", c.input);
+      r = run({"h.inp"});
+    }
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Overwrite") != std::string::npos, c.asks) << r.output;
+    const std::size_t at = r.output.find("these files of an earlier run:");
+    if (c.note.empty()) {
+      EXPECT_EQ(at, std::string::npos) << r.output;
+    } else {
+      // Named once, on lines of their own, right before the question when there is one.
+      EXPECT_NE(r.output.find("\n" + note + (c.asks ? "WARNING: Overwrite" : "")), std::string::npos) << r.output;
+      EXPECT_EQ(r.output.find("these files of an earlier run:", at + 1), std::string::npos) << r.output;
+    }
+    for (const std::string& name : c.earlier) {
+      EXPECT_NE(read_file(dir_ + "/" + name), "the earlier run's " + name + "\n") << name;
+    }
+  }
 }
 
 }  // namespace
