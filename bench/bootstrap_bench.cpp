@@ -10,9 +10,9 @@
 
 #include "bench/synthetic_stock.hpp"
 #include "common/stop.hpp"
-#include "engine/run_inputs.hpp"
 #include "fitrun/fitting_main.hpp"
 #include "search/bootstrap.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // logistic fit of that data set.
 #include <benchmark/benchmark.h>
 
+#include "bench/synthetic_stock.hpp"
 #include "common/random.hpp"
 #include "engine/fit.hpp"
 #include "engine/objectives.hpp"
-#include "engine/run_inputs.hpp"
-#include "bench/synthetic_stock.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace {
 

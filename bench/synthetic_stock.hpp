@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/random.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven::bench {
 

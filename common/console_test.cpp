@@ -17,7 +17,7 @@
 #include "common/interrupt.hpp"
 #include "common/stop.hpp"
 #include "common/vector_angle.hpp"
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

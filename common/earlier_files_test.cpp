@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

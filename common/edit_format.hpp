@@ -1,7 +1,7 @@
 // Fields of the Fortran-style edit descriptors in which every report and file of the system is
 // laid out. Each function returns the text of one field. A value that does not fit its field is
 // w asterisks. Where the notation leaves a detail open, the field is what gfortran's formatted
-// WRITE prints for the same descriptor (see edit_format_cases.inc, generated with gfortran).
+// WRITE prints for the same descriptor (see tests/data/edit_format_cases.inc, generated with gfortran).
 #pragma once
 
 #include <cstdint>

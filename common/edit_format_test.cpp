@@ -35,7 +35,7 @@ const real_case real_cases[] = {
 #define REAL_CASE(d, bits, label, expected) {d, bits, label, expected},
 #define INT_CASE(d, value, expected)
 #define TEXT_CASE(d, text, expected)
-#include "common/edit_format_cases.inc"
+#include "tests/data/edit_format_cases.inc"
 #undef REAL_CASE
 #undef INT_CASE
 #undef TEXT_CASE
@@ -45,7 +45,7 @@ const int_case int_cases[] = {
 #define REAL_CASE(d, bits, label, expected)
 #define INT_CASE(d, value, expected) {d, value, expected},
 #define TEXT_CASE(d, text, expected)
-#include "common/edit_format_cases.inc"
+#include "tests/data/edit_format_cases.inc"
 #undef REAL_CASE
 #undef INT_CASE
 #undef TEXT_CASE
@@ -55,7 +55,7 @@ const text_case text_cases[] = {
 #define REAL_CASE(d, bits, label, expected)
 #define INT_CASE(d, value, expected)
 #define TEXT_CASE(d, text, expected) {d, text, expected},
-#include "common/edit_format_cases.inc"
+#include "tests/data/edit_format_cases.inc"
 #undef REAL_CASE
 #undef INT_CASE
 #undef TEXT_CASE

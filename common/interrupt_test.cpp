@@ -10,8 +10,8 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
-#include "common/test_support.hpp"
 #include "common/text_file.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "common/interrupt.hpp"
 #include "common/stop.hpp"
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

@@ -24,8 +24,8 @@
 
 #include "common/interrupt.hpp"
 #include "common/stop.hpp"
-#include "common/test_support.hpp"
 #include "common/text_file.hpp"
+#include "testing/test_support.hpp"
 
 namespace {
 

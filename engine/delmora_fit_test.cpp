@@ -8,7 +8,7 @@
 
 #include "common/stop.hpp"
 #include "engine/delmora_routines.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

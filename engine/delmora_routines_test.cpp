@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
 #include "engine/pattern_search.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

@@ -9,7 +9,7 @@
 #include "common/random.hpp"
 #include "engine/objectives.hpp"
 #include "engine/shape_conversion.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/objectives.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

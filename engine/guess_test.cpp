@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/stop.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

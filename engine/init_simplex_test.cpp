@@ -8,7 +8,7 @@
 #include "common/stop.hpp"
 #include "engine/objectives.hpp"
 #include "engine/shape_conversion.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {
@@ -80,9 +80,10 @@ TEST_F(InitSimplex, FixedRowsFollowTheirDrawsInOrder) {
 
 TEST_F(InitSimplex, HeldParametersAndBiomassSeries) {
   run.data = series_data();
-  run_inputs::set_years(run, 1965, static_cast<int>(run_inputs::hake_catch.size()));
-  run_inputs::add_series(run, "CC", run_inputs::hake_cpue, run_inputs::hake_catch);
-  run_inputs::add_series(run, "B1", run_inputs::hake_cpue);
+  const run_inputs::hake_data& hake = run_inputs::hake();
+  run_inputs::set_years(run, hake.first_year, static_cast<int>(hake.catches.size()));
+  run_inputs::add_series(run, "CC", hake.cpue, hake.catches);
+  run_inputs::add_series(run, "B1", hake.cpue);
   run_inputs::guesses g;
   g.b1k = 0.9;
   g.msy = 250;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
 #include "engine/fit.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

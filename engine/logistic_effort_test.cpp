@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/objectives.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/stop.hpp"
 #include "engine/objectives.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/objectives.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

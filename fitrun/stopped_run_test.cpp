@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/interrupt.hpp"
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "common/test_support.hpp"
 #include "projection/control_file.hpp"
 #include "projection/projection_unit_test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

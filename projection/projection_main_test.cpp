@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

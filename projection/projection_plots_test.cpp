@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "common/test_support.hpp"
 #include "projection/projection_unit_test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "common/console.hpp"
 #include "common/stop.hpp"
-#include "common/test_support.hpp"
 #include "projection/tavenp_run.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven::projection_test {
 

@@ -1,4 +1,4 @@
-// Helpers shared by the R data-file writer's tests: the file helpers of common/test_support.hpp,
+// Helpers shared by the R data-file writer's tests: the file helpers of testing/test_support.hpp,
 // the message of a program stop, and the fixed parts of a written file.
 #pragma once
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/stop.hpp"
-#include "common/test_support.hpp"
 #include "rdata/r_file.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven::r_test {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
 #include "report/boot_trial_test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

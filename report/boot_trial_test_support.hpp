@@ -5,9 +5,9 @@
 
 #include <limits>
 
-#include "common/test_support.hpp"
-#include "engine/run_inputs.hpp"
 #include "report/boot_trial.hpp"
+#include "testing/run_inputs.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven::boot_trial_test {
 

@@ -1,6 +1,6 @@
 // Shared by the report writers' unit tests: a run state with a small fixed data set and fit
 // results set directly (no fitting), a temporary report file, column helpers, and comparison of a
-// written report with the golden text under tests/data/report/ (see common/test_support.hpp).
+// written report with the golden text under tests/data/report/ (see testing/test_support.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "common/test_support.hpp"
-#include "engine/run_inputs.hpp"
 #include "state/taven_run.hpp"
+#include "testing/run_inputs.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven::report_test {
 

@@ -1,7 +1,7 @@
 // Shared by the tests of the side files of a fitting run (summary line, table file, R data
 // file): a FIT-run state filled directly (data series, estimates, trajectories, diagnostics,
 // model results; no fitting), and comparison with golden text under tests/data/sidefiles/ (see
-// common/test_support.hpp).
+// testing/test_support.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <string>
 
 #include "common/console.hpp"
-#include "common/test_support.hpp"
 #include "state/fit_state.hpp"
-#include "engine/run_inputs.hpp"
 #include "state/taven_run.hpp"
+#include "testing/run_inputs.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven::side_files_test {
 

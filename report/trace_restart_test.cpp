@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/shape_conversion.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
 
 namespace taven {
 namespace {

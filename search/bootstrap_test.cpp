@@ -9,9 +9,9 @@
 
 #include "common/random.hpp"
 #include "common/stop.hpp"
-#include "common/test_support.hpp"
 #include "engine/objectives.hpp"
-#include "engine/run_inputs.hpp"
+#include "testing/run_inputs.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/test_support.hpp"
 #include "engine/shape_conversion.hpp"
-#include "engine/run_inputs.hpp"
 #include "state/taven_run.hpp"
+#include "testing/run_inputs.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven::search_test {
 
@@ -46,8 +46,8 @@ struct hake_run : memory_run {
     set_controls(run, verbosity);
     run.controls.nstep = 16;
     run.controls.f_max = 6.0;
-    set_years(run, 1965, static_cast<int>(hake_catch.size()));
-    add_series(run, "CC", hake_cpue, hake_catch);
+    set_years(run, hake().first_year, static_cast<int>(hake().catches.size()));
+    add_series(run, "CC", hake().cpue, hake().catches);
     run.data.series_title[1] = "Commercial CPUE and catch";
 
     shape_settings& sh = run.shape;

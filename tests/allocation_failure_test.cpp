@@ -19,9 +19,9 @@
 
 #include "common/console.hpp"
 #include "common/interrupt.hpp"
-#include "common/test_support.hpp"
 #include "fitrun/fitting_main.hpp"
 #include "projection/projection_main.hpp"
+#include "testing/test_support.hpp"
 
 namespace {
 

@@ -31,7 +31,7 @@ using namespace run_support;
 const std::string data_dir = std::string(TAVEN_TEST_DATA) + "/fit/";
 
 // Compares `actual` with the golden file `name` of the fixture folder (see
-// common/test_support.hpp).
+// testing/test_support.hpp).
 ::testing::AssertionResult matches_golden(const std::string& actual, const std::string& name) {
   return taven::test_support::matches_golden(actual, data_dir + name);
 }

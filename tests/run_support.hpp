@@ -1,7 +1,7 @@
 // Shared by the end-to-end tests: a test that runs a built program in a fresh directory with
 // SOURCE_DATE_EPOCH=0 and standard input from /dev/null (or from a given file), its console output
 // captured; fixture files edited line by line; outputs made independent of the run directory and
-// the elapsed time; the file helpers of common/test_support.hpp.
+// the elapsed time; the file helpers of testing/test_support.hpp.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 
 namespace run_support {
 

@@ -1,10 +1,10 @@
-! Prints the table of expected edit-descriptor fields, common/edit_format_cases.inc, exactly as
+! Prints the table of expected edit-descriptor fields, tests/data/edit_format_cases.inc, exactly as
 ! gfortran's formatted WRITE lays them out. The C++ test of common/edit_format.cpp checks every
 ! row against format_i, format_f, format_es, format_g and format_a, so the table needs gfortran
 ! only when it is made again:
 !
 !   gfortran -O0 -o /tmp/format_cases tools/format_cases.f90
-!   /tmp/format_cases > common/edit_format_cases.inc
+!   /tmp/format_cases > tests/data/edit_format_cases.inc
 !
 ! Rows (X-macros, the test defines them):
 !   REAL_CASE("descriptor", 0x<64-bit pattern>, "value as ES25.17E3", "field")

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 #include "window/projection_in_window_support.hpp"
 #include "window/window_manager_test_support.hpp"
 

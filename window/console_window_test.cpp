@@ -27,7 +27,7 @@
 #include <string>
 
 #include "common/stop.hpp"
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 #include "window/console_font.hpp"
 #include "window/console_host.hpp"
 #include "window/console_view.hpp"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.hpp"
 #include "projection/projection_main.hpp"
+#include "testing/test_support.hpp"
 #include "window/console_host.hpp"
 #include "window/console_window.hpp"
 #include "window/window_test_support.hpp"

@@ -13,7 +13,7 @@
 #include <QTextCursor>
 #include <string>
 
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 #include "window/console_view.hpp"
 #include "window/console_window.hpp"
 #include "window/projection_in_window_support.hpp"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/test_support.hpp"
+#include "testing/test_support.hpp"
 #include "window/console_window.hpp"
 #include "window/projection_in_window_support.hpp"
 #include "window/window_manager_test_support.hpp"

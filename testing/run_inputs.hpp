@@ -1,8 +1,11 @@
 // Run inputs given in code: a run state filled as the input reader fills it from an input file
-// (model, controls, years, series, guesses), and the Namibian hake data. The engine's tests and
-// the benchmarks build their runs with it.
+// (model, controls, years, series, guesses), and the Namibian hake data of the shipped example.
+// The tests of the fitting program's folders and the benchmarks build their runs with it; a
+// program that includes it defines TAVEN_SOURCE_DIR.
 #pragma once
 
+#include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -203,21 +206,44 @@ struct objective_run : memory_run {
 };
 
 // Northern Namibian hake, 1965-1988 (Polacheck, Hilborn and Punt 1993): catch in thousand
-// tonnes and CPUE in tonnes per standardised trawl hour; one "CC" series.
-inline const std::vector<double> hake_catch = {93.510,  212.444, 195.032, 382.712, 320.430, 402.467,
-                                               365.557, 606.084, 377.642, 318.836, 309.374, 389.020,
-                                               276.901, 254.251, 170.006, 97.181,  90.523,  176.532,
-                                               214.181, 228.672, 212.177, 231.179, 136.942, 212.000};
-inline const std::vector<double> hake_cpue = {1.78, 1.31, 0.91, 0.96, 0.88, 0.90, 0.87, 0.72,
-                                              0.57, 0.45, 0.42, 0.42, 0.49, 0.43, 0.40, 0.45,
-                                              0.55, 0.53, 0.58, 0.64, 0.66, 0.65, 0.61, 0.63};
+// tonnes and CPUE in tonnes per standardised trawl hour, one "CC" series, as the shipped example
+// (examples/namibian-hake.inp) holds them: read from there, so that the numbers stand in one place.
+struct hake_data {
+  int first_year = 0;
+  std::vector<double> cpue;
+  std::vector<double> catches;
+};
+
+inline const hake_data& hake() {
+  static const hake_data data = [] {
+    hake_data d;
+    std::ifstream in(std::string(TAVEN_SOURCE_DIR) + "/examples/namibian-hake.inp");
+    // The data lines follow the series type "CC": year, CPUE and catch, up to the first line that
+    // is not one.
+    bool in_series = false;
+    for (std::string line; std::getline(in, line);) {
+      if (!in_series) {
+        in_series = line.starts_with("CC ");
+        continue;
+      }
+      int year = 0;
+      double cpue = 0.0, catch_value = 0.0;
+      if (std::sscanf(line.c_str(), "%d %lf %lf", &year, &cpue, &catch_value) != 3) break;
+      if (d.cpue.empty()) d.first_year = year;
+      d.cpue.push_back(cpue);
+      d.catches.push_back(catch_value);
+    }
+    return d;
+  }();
+  return data;
+}
 
 // The hake data as one catch-conditioned "CC" series fitted by SSE, with input-file guesses.
 inline void load_hake(taven_run& run, int verbosity = 0) {
   set_model(run, "LOGISTIC", "YLD", "SSE");
   set_controls(run, verbosity);
-  set_years(run, 1965, static_cast<int>(hake_catch.size()));
-  add_series(run, "CC", hake_cpue, hake_catch);
+  set_years(run, hake().first_year, static_cast<int>(hake().catches.size()));
+  add_series(run, "CC", hake().cpue, hake().catches);
   guesses g;
   g.b1k = 0.9;
   g.msy = 250.0;
