@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "report/boot_trial_test_support.hpp"
+#include "testing/boot_trial_writer.hpp"
 #include "testing/test_support.hpp"
 
 namespace taven {

@@ -9,7 +9,7 @@
 
 #include "common/console.hpp"
 #include "projection/bio_reader.hpp"
-#include "report/boot_trial_test_support.hpp"
+#include "testing/boot_trial_writer.hpp"
 #include "testing/test_support.hpp"
 
 namespace taven {
