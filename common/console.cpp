@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <optional>
 
-#include "common/interrupt.hpp"
+#include "common/interruptible_wait.hpp"
 #include "common/line_reader.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
+#include "common/stop_messages.hpp"
 
 namespace taven {
 
@@ -86,7 +88,7 @@ int stdio_console::exit_status(int status) {
   if (line_is_open()) end_line();
   if (flush_and_check()) return status;
   // A lost console's stop has shown this message already.
-  if (!stopped_for_lost_console()) {
+  if (!stop_course().stopping_as(stop_reason::lost_console)) {
     const std::string message = standard_output_failure_message(write_error()) + "\n";
     std::string_view rest = message;
     static_cast<void>(send(STDERR_FILENO, rest));
@@ -113,7 +115,7 @@ stdio_console::~stdio_console() {
 int stdio_console::send(int fd, std::string_view& text) {
   while (!text.empty()) {
     std::size_t size = text.size();
-    if (stop_requested()) {
+    if (stop_course().asked()) {
       // The run is stopping: its last lines must not keep it waiting on a reader that does not
       // read (a full pipe). Only what the descriptor takes at once goes out, a pipe's atomic
       // amount at a time.
@@ -162,7 +164,7 @@ void stdio_console::flush() {
       // The reader has gone (`taven run.inp | head`): nobody will see the run's progress. The
       // run stops at its next check, its files ended in order.
       note_write_error(err);
-      request_lost_console_stop();
+      ask_stop(stop_reason::lost_console);
     } else if (err != EAGAIN) {
       note_write_error(err);
     }

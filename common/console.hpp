@@ -115,7 +115,7 @@ class console_question {
 // write is checked: a failure is recorded (see flush_and_check), the text that standard output did
 // not take and all later console text go to standard error instead, so that no message is lost,
 // and the run goes on, since its report is its record. A broken pipe (the reader has gone) is a
-// lost console: the run is asked to stop (interrupt.hpp). Once a stop is asked for, the console
+// lost console: the run is asked to stop (stop_course.hpp). Once a stop is asked for, the console
 // never waits for a reader: what standard output does not take at once goes to standard error.
 // When standard input is a terminal and standard output is not (`taven run.inp > log.txt`), the
 // text of every question and pause (its lead-in, its prompt and its outcome, see begin_question)

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/interrupt.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "common/vector_angle.hpp"
 #include "testing/test_support.hpp"
 
@@ -154,8 +154,8 @@ TEST(Console, PartOfTheTextThatStandardOutputTookIsNotRepeated) {
     ::alarm(5);
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (err < 0 || ::dup2(out[1], STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(3);
-    clear_interrupt();
-    request_interrupt(SIGTERM);
+    clear_stop_course();
+    ask_stop(SIGTERM);
     {
       stdio_console con;
       con.a(text).end_line();

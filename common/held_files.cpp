@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "common/interrupt.hpp"
+#include "common/run_files_stage.hpp"
 #include "common/stop.hpp"
+#include "common/temporary_files.hpp"
 
 namespace taven {
 

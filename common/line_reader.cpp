@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/interrupt.hpp"
+#include "common/interruptible_wait.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 
 namespace taven {
 

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "common/interrupt.hpp"
+#include "common/interruptible_wait.hpp"
+#include "common/run_files_stage.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
+#include "common/stop_messages.hpp"
 #include "testing/test_support.hpp"
 
 namespace taven {
@@ -123,12 +126,12 @@ TEST(LineReader, ReadErrorIsAFatalStop) {
 TEST(LineReader, SignalDuringTheLastBlockIsNotTheEndOfTheFile) {
   temp_dir dir;
   std::ofstream(dir.file("run.inp")) << "FIT\nBOT\n";
-  clear_interrupt();
+  clear_stop_course();
   static int waits = 0;
   waits = 0;
   // The first wait is for the only block; the request comes at the second, for the end.
-  interrupt_detail::before_wait_hook = [] {
-    if (++waits == 2) request_interrupt(SIGTERM);
+  before_wait_hook = [] {
+    if (++waits == 2) ask_stop(SIGTERM);
   };
   line_reader in;
   ASSERT_TRUE(in.open(dir.file("run.inp")));
@@ -139,8 +142,8 @@ TEST(LineReader, SignalDuringTheLastBlockIsNotTheEndOfTheFile) {
                 },
                 128 + SIGTERM),
             interrupt_message(SIGTERM, run_files_stage::unchanged));
-  interrupt_detail::before_wait_hook = nullptr;
-  clear_interrupt();
+  before_wait_hook = nullptr;
+  clear_stop_course();
   EXPECT_EQ(read, (std::vector<std::string>{"FIT", "BOT"}));
 }
 

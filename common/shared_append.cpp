@@ -7,8 +7,11 @@
 
 #include <cerrno>
 
-#include "common/interrupt.hpp"
+#include "common/interruptible_wait.hpp"
+#include "common/run_files_stage.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
+#include "common/temporary_files.hpp"
 
 namespace taven {
 
@@ -92,7 +95,7 @@ shared_append_result shared_append::run() {
     fd_ = -1;
   }
   // A signal that came as the lock was taken: nothing is appended.
-  if (stop_pending()) {
+  if (stop_course().pending()) {
     give_up();
     check_interrupt();
   }
@@ -201,7 +204,7 @@ void shared_append::write_text() {
     const ssize_t n = ::write(fd_, text_.data() + done, text_.size() - done);
     if (n < 0 && errno == EINTR) {
       // A FIFO whose reader does not read: once a stop is under way, it is not waited for.
-      if (!nonblocking && stop_under_way()) {
+      if (!nonblocking && stop_course().under_way()) {
         const int flags = ::fcntl(fd_, F_GETFL);
         nonblocking = flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) == 0;
       }

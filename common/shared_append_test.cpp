@@ -22,7 +22,7 @@
 #include <set>
 #include <string>
 
-#include "common/interrupt.hpp"
+#include "common/interruptible_wait.hpp"
 #include "common/stop.hpp"
 #include "common/text_file.hpp"
 #include "testing/test_support.hpp"
@@ -146,7 +146,7 @@ TEST_F(SharedAppend, StoppedFirstAppendLeavesNoEmptyFile) {
   const int raw = in_child([&] {
     ::alarm(10);  // a wait that the signal did not end is killed here
     flock_error = EWOULDBLOCK;
-    interrupt_detail::before_wait_hook = [] {
+    before_wait_hook = [] {
       flock_error = 0;
       ::raise(SIGTERM);
     };
@@ -193,7 +193,7 @@ TEST_F(SharedAppend, SignalJustBeforeAWaitEndsIt) {
     }
     const int raw = in_child([&] {
       ::alarm(10);
-      interrupt_detail::before_wait_hook = [] { ::raise(SIGTERM); };
+      before_wait_hook = [] { ::raise(SIGTERM); };
       try {
         c.wait(sum);
       } catch (const program_stop& stop) {

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "common/interrupt.hpp"
+#include "common/stop_course.hpp"
 
 namespace taven {
 
 void stop_program(int status, std::string_view message) {
-  // From here on a signal waits for the stop's record to be written (interrupt.hpp).
+  // From here on a signal waits for the stop's record to be written (stop_course.hpp).
   begin_stop();
   throw program_stop{status, std::string(message)};
 }

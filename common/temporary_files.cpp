@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace taven {
 
@@ -10,10 +11,46 @@ namespace {
 
 std::atomic<unsigned> temporary_count{0};
 
+// The registry: fixed storage, no allocation. Each slot is published by its state. A writer takes
+// a free slot, fills it and marks it held; it frees the slot only from held. The handler takes a
+// held slot for itself before reading its name, so a slot being read is never freed and filled
+// again under it (tavenpw's handler may run on another thread than the writer).
+constexpr int temporary_slots = 32;
+constexpr std::size_t temporary_name_size = 4096;
+enum slot : int { slot_free = 0, slot_filling = 1, slot_held = 2, slot_unlinking = 3 };
+std::atomic<int> slot_state[temporary_slots];
+char slot_name[temporary_slots][temporary_name_size];
+
 }  // namespace
 
 std::string temporary_name_beside(const std::string& target) {
   return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_count++);
+}
+
+int register_temporary(const char* path) noexcept {
+  const std::size_t length = std::strlen(path);
+  if (length >= temporary_name_size) return -1;
+  for (int i = 0; i < temporary_slots; ++i) {
+    int free_slot = slot_free;
+    if (!slot_state[i].compare_exchange_strong(free_slot, slot_filling)) continue;
+    std::memcpy(slot_name[i], path, length + 1);
+    slot_state[i].store(slot_held, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void unregister_temporary(int slot) noexcept {
+  if (slot < 0 || slot >= temporary_slots) return;
+  int held = slot_held;
+  slot_state[slot].compare_exchange_strong(held, slot_free);
+}
+
+void remove_registered_temporaries() noexcept {
+  for (int i = 0; i < temporary_slots; ++i) {
+    int held = slot_held;
+    if (slot_state[i].compare_exchange_strong(held, slot_unlinking)) ::unlink(slot_name[i]);
+  }
 }
 
 }  // namespace taven

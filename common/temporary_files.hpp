@@ -1,5 +1,7 @@
 // Temporary files: a file made whole under a name of its own beside the file it will replace or
-// become, so that no cut file ever stands under the real name.
+// become, so that no cut file ever stands under the real name; and the registry of the temporary
+// files that exist, which the signal handler empties when a second signal ends the program at
+// once.
 #pragma once
 
 #include <string>
@@ -9,5 +11,15 @@ namespace taven {
 // A name for a temporary file beside `target`: `target` with ".tmp-<process>-<n>" added, <n>
 // counting the names this process has made, so that two files in flight never share one.
 std::string temporary_name_beside(const std::string& target);
+
+// A writer registers the name of a temporary file right after creating it and unregisters it when
+// the file is renamed or removed. Register returns a slot (-1 when the table is full or the name
+// too long: the file is then only removed by the orderly stop). Neither allocates.
+int register_temporary(const char* path) noexcept;
+void unregister_temporary(int slot) noexcept;
+
+// Removes every registered temporary file: the handler of a second signal calls it, so it makes
+// only async-signal-safe calls. A slot it has taken stays taken: the program ends in that handler.
+void remove_registered_temporaries() noexcept;
 
 }  // namespace taven

@@ -12,9 +12,11 @@
 #include <system_error>
 
 #include "common/held_files.hpp"
-#include "common/interrupt.hpp"
+#include "common/interruptible_wait.hpp"
+#include "common/run_files_stage.hpp"
 #include "common/shared_append.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "common/temporary_files.hpp"
 
 namespace taven {
@@ -159,7 +161,7 @@ void text_file::close() {
   stop_waiting();
   errno = 0;
   // Buffered lines reach the file only here: a failed flush is a failed write.
-  if (std::fflush(file_) != 0 && !dropped_for_stop()) failed_write();
+  if (std::fflush(file_) != 0 && !discard_unsent_for_stop()) failed_write();
   std::FILE* f = file_;
   file_ = nullptr;
   nonblocking_ = false;
@@ -171,14 +173,14 @@ void text_file::write_out() {
   if (line_is_open()) end_line();
   stop_waiting();
   errno = 0;
-  if (std::fflush(file_) != 0 && !dropped_for_stop()) failed_write();
+  if (std::fflush(file_) != 0 && !discard_unsent_for_stop()) failed_write();
   // A pipe, FIFO or device cannot be synchronised (EINVAL); only a plain file is.
   struct stat kind {};
   if (::fstat(::fileno(file_), &kind) == 0 && S_ISREG(kind.st_mode) && ::fsync(::fileno(file_)) != 0) fail("write");
 }
 
 void text_file::stop_waiting() {
-  if (nonblocking_ || !stop_under_way()) return;
+  if (nonblocking_ || !stop_course().under_way()) return;
   if (file_ == nullptr) return;
   const int fd = ::fileno(file_);
   // A plain file never waits; a pipe, FIFO or terminal whose reader stopped reading would keep the
@@ -187,7 +189,7 @@ void text_file::stop_waiting() {
   if (flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) nonblocking_ = true;
 }
 
-bool text_file::dropped_for_stop() {
+bool text_file::discard_unsent_for_stop() {
   if (!nonblocking_ || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
   if (file_ != nullptr) {
     __fpurge(file_);
@@ -267,7 +269,7 @@ void text_file::emit_line(std::string_view line) {
     stop_waiting();
     errno = 0;
     if ((std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF) &&
-        !dropped_for_stop())
+        !discard_unsent_for_stop())
       failed_write();
   }
   // An interrupted run stops after a whole line, so every file it leaves ends with whole lines.

@@ -2,7 +2,7 @@
 // may stay open: the next field continues it, and columns count from the start of the whole
 // line. Opening, every write and closing are checked: a failure is a fatal stop whose message
 // names the file and the system's reason. Closing ends an open last line. An interrupted run
-// (interrupt.hpp) stops right after the line it is writing, so a file ends with whole lines; a
+// (stop_course.hpp) stops right after the line it is writing, so a file ends with whole lines; a
 // write or open blocked on a pipe or FIFO that nobody reads returns at the signal, and the run
 // stops there (such a file may then end mid-line). Once a stop is asked for or has begun, a file
 // no longer waits for its reader: it is made non-blocking, and what a pipe or FIFO does not take
@@ -96,9 +96,11 @@ class text_file final : public line_builder {
   // Once a stop is under way, makes the file non-blocking (once), so that no write waits for a
   // reader that does not read.
   void stop_waiting();
-  // After a failed write or flush: true when it only means that the non-blocking file would wait
-  // (EAGAIN); what it did not take is dropped and the file goes on.
-  bool dropped_for_stop();
+  // After a failed write or flush of a file made non-blocking for a stop, whose reader would have
+  // kept it waiting (EAGAIN): throws away what the file did not take (stdio's buffer) and clears
+  // the error, so that the file goes on, and returns true. Returns false, touching nothing, after
+  // any other failure.
+  bool discard_unsent_for_stop();
   void open_temporary();
   void finish_whole();
   void append_pending();
@@ -113,7 +115,7 @@ class text_file final : public line_builder {
   std::string target_;     // replace_whole: the file the temporary one replaces
   std::string temporary_;  // replace_whole: the temporary file, empty when there is none;
                            // append_whole: the name under which a new file is made whole
-  int temporary_slot_ = -1;  // its entry in the registry of interrupt.hpp, -1 when none
+  int temporary_slot_ = -1;  // its entry in the registry of temporary_files.hpp, -1 when none
   std::string pending_;    // append_whole: the lines held until close
   std::size_t header_size_ = 0;  // append_whole: the header's characters at the start of pending_
   int lock_error_ = 0;     // append_whole: why the last append could not lock its file (errno)

@@ -19,8 +19,10 @@
 #include <set>
 #include <string>
 
-#include "common/interrupt.hpp"
+#include "common/run_files_stage.hpp"
+#include "common/signal_handlers.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "testing/test_support.hpp"
 
 namespace taven {
@@ -365,7 +367,7 @@ TEST_F(TextFile, StoppingRunNeverWaitsOnAFullFifo) {
     if (pid == 0) {
       ::alarm(3);
       ::signal(SIGTERM, SIG_DFL);
-      clear_interrupt();
+      clear_stop_course();
       install_interrupt_handlers();
       text_file f;
       f.open(fifo);
@@ -442,12 +444,71 @@ TEST_F(TextFile, WritersNoteTheFirstFileChanged) {
   for (const change_case& c : cases) {
     SCOPED_TRACE(c.name);
     write(p, "old\n");
-    clear_interrupt();
+    clear_stop_course();
     c.action();
     EXPECT_EQ(file_was_changed(), c.changes);
     f.abandon();
   }
-  clear_interrupt();
+  clear_stop_course();
+}
+
+
+// A file being written when the run is interrupted stops right after its line; a file written
+// whole (under a temporary name) and left unclosed by the stop is dropped, and the old file of its
+// name stays.
+TEST(StoppedWrite, FilesEndWithWholeLines) {
+  clear_stop_course();
+  test_support::temp_dir dir;
+  const std::string whole = dir.file("whole.txt");
+  const std::string in_place = dir.file("report.txt");
+  {
+    text_file old;
+    old.open(whole);
+    old.a("old").end_line();
+    old.close();
+  }
+  {
+    text_file report, side;
+    report.open(in_place);
+    side.open(whole, text_file::open_mode::replace_whole);
+    report.a("first line").end_line();
+    side.a("new").end_line();
+    report.a("an open line, ");
+    ask_stop(SIGINT);
+    EXPECT_THROW(report.a("ended").end_line(), program_stop);
+    report.a("the stop's own line").end_line();
+    report.close();
+  }
+  clear_stop_course();
+  EXPECT_EQ(test_support::read_file(in_place), "first line\nan open line, ended\nthe stop's own line\n");
+  EXPECT_EQ(test_support::read_file(whole), "old\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// A line appended to a shared file (the summary file) whose run is interrupted before the append:
+// the file takes nothing, and a file that did not exist is not created empty.
+TEST(StoppedWrite, AppendStoppedBeforeItsLineLeavesTheFileAsItWas) {
+  test_support::temp_dir dir;
+  const std::string existing = dir.file("existing.sum");
+  {
+    text_file old;
+    old.open(existing);
+    old.a("header").end_line();
+    old.close();
+  }
+  for (const std::string& path : {existing, dir.file("new.sum")}) {
+    SCOPED_TRACE(path);
+    clear_stop_course();
+    text_file sum;
+    sum.open(path, text_file::open_mode::append_whole);
+    sum.a("header").end_line();
+    sum.mark_header();
+    ask_stop(SIGTERM);
+    EXPECT_THROW(sum.a("the run's line").end_line(), program_stop);
+  }
+  clear_stop_course();
+  EXPECT_EQ(test_support::read_file(existing), "header\n");
+  EXPECT_FALSE(fs::exists(dir.file("new.sum")));
 }
 
 }  // namespace

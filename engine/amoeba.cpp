@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/interrupt.hpp"
+#include "common/stop_course.hpp"
 
 namespace taven {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "common/interrupt.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "engine/delmora_routines.hpp"
 
 namespace taven {

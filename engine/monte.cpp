@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "common/interrupt.hpp"
 #include "common/random.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "engine/objectives.hpp"
 #include "engine/shape_conversion.hpp"
 

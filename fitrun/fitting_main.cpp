@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "common/interrupt.hpp"
 #include "common/memory_reserve.hpp"
 #include "common/random.hpp"
 #include "common/run_clock.hpp"
+#include "common/run_files_stage.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "engine/delmora_fit.hpp"
 #include "engine/fit.hpp"
 #include "engine/fit_indices.hpp"

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "common/console.hpp"
-#include "common/interrupt.hpp"
 #include "common/memory_reserve.hpp"
+#include "common/signal_handlers.hpp"
 #include "common/stop.hpp"
 #include "fitrun/fitting_main.hpp"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "common/interrupt.hpp"
+#include "common/stop_course.hpp"
 #include "testing/test_support.hpp"
 
 namespace taven {
@@ -72,7 +72,7 @@ TEST_F(StoppedRun, StopRecordIsWholeInTheReportAndTheDetailFile) {
   const std::string message = " FATAL: Cannot write file run.bio: No space left on device";
   for (const bool signal_meanwhile : {false, true}) {
     SCOPED_TRACE(signal_meanwhile ? "a signal during the stop" : "no signal");
-    clear_interrupt();
+    clear_stop_course();
     memory_console console;
     run = std::make_unique<taven_run>(console);
     open_report();
@@ -81,15 +81,15 @@ TEST_F(StoppedRun, StopRecordIsWholeInTheReportAndTheDetailFile) {
     try {
       fatal_stop(message);
     } catch (const program_stop& stop) {
-      if (signal_meanwhile) request_interrupt(SIGINT);
+      if (signal_meanwhile) ask_stop(SIGINT);
       EXPECT_EQ(close_outputs(*run, end_stopped_run(*run, stop)), exit_fatal);
     }
     EXPECT_EQ(read_file(report_path), "Page 1\n\n" + message + "\n");
     EXPECT_EQ(read_file(det), "   1 row\n#" + message + "\n");
     EXPECT_EQ(console.output(), message + "\n");
-    EXPECT_EQ(interrupt_signal(), signal_meanwhile ? SIGINT : 0);
+    EXPECT_EQ(stop_course().signal(), signal_meanwhile ? SIGINT : 0);
   }
-  clear_interrupt();
+  clear_stop_course();
 }
 
 TEST_F(StoppedRun, StopBeforeTheReportTouchesNoFile) {

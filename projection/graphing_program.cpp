@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "common/interrupt.hpp"
+#include "common/signal_handlers.hpp"
 
 extern char** environ;
 

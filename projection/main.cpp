@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "common/interrupt.hpp"
 #include "common/memory_reserve.hpp"
+#include "common/signal_handlers.hpp"
 #include "common/stop.hpp"
 #include "projection/projection_main.hpp"
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "common/interrupt.hpp"
 #include "common/line_builder.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 
 #include "projection/producg.hpp"
 #include "projection/producl.hpp"

@@ -3,10 +3,11 @@
 #include <exception>
 #include <memory>
 
-#include "common/interrupt.hpp"
 #include "common/memory_reserve.hpp"
 #include "common/random.hpp"
+#include "common/run_files_stage.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "projection/bio_reader.hpp"
 #include "projection/confidence_smoothing.hpp"
 #include "projection/control_file.hpp"

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/interrupt.hpp"
 #include "common/line_builder.hpp"
 #include "common/ssort.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "engine/fit.hpp"
 #include "engine/fit_indices.hpp"
 #include "engine/model_results.hpp"

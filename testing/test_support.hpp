@@ -20,8 +20,9 @@
 #include <system_error>
 #include <vector>
 
-#include "common/interrupt.hpp"
+#include "common/signal_handlers.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 
 namespace taven::test_support {
 
@@ -156,7 +157,7 @@ template <typename Child>
 int in_child(Child child) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    clear_interrupt();
+    clear_stop_course();
     ::signal(SIGINT, SIG_DFL);
     install_interrupt_handlers();
     child();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "common/interrupt.hpp"
+#include "common/stop_course.hpp"
 #include "fitrun/fitting_main.hpp"
 #include "projection/projection_main.hpp"
 #include "testing/test_support.hpp"
@@ -98,7 +98,7 @@ std::pair<int, std::string> run_once(const memory_case& c, const std::string& di
   fs::remove_all(dir);
   fs::create_directory(dir);
   for (const auto& [name, text] : c.inputs) std::ofstream(dir + "/" + name, std::ios::binary) << text;
-  taven::clear_interrupt();
+  taven::clear_stop_course();
   taven::memory_console con;
   std::string program = c.projection ? "tavenp" : "taven";
   std::string path = dir + "/" + c.argument;

@@ -4,10 +4,10 @@
 #include <exception>
 #include <string>
 
-#include "common/interrupt.hpp"
 #include "common/line_builder.hpp"
 #include "common/memory_reserve.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "window/console_view.hpp"
 #include "window/console_window.hpp"
 
@@ -29,7 +29,7 @@ console_host::console_host(console_window& window) : window_(window) {
 
 void console_host::watch_for_interrupt() {
   wake_stopping_worker();
-  if (interrupt_seen_ || interrupt_signal() == 0) return;
+  if (interrupt_seen_ || stop_course().signal() == 0) return;
   interrupt_seen_ = true;
   // No line will come now: a read waiting for one returns, and the run stops there.
   answers_.close();
@@ -42,12 +42,12 @@ void console_host::window_closing() {
   answers_.close();
   if (!worker_ || finished_) return;
   close_asked_stop_ = true;
-  request_program_stop(window_closed_message);
+  ask_program_stop(window_closed_message);
   wake_stopping_worker();
 }
 
 void console_host::wake_stopping_worker() {
-  if (worker_ && !finished_ && stop_requested() && !stop_has_begun()) worker_->wake();
+  if (worker_ && !finished_ && stop_course().asked() && !stop_course().begun()) worker_->wake();
 }
 
 console_host::~console_host() {

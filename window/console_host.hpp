@@ -4,8 +4,8 @@
 // the one waiting and every later one: a question waiting for its answer takes that as a refusal.
 // Closing it while the run goes on otherwise stops the run at its next check, with status 1 and
 // window_closed_message. A signal that asks the program to end (Ctrl-C, SIGTERM, SIGHUP; see
-// common/interrupt.hpp) stops the run the way it stops tavenp: the run's loops and writers find it
-// at their next check, and a read waiting for a typed line ends at once.
+// common/stop_course.hpp) stops the run the way it stops tavenp: the run's loops and writers find
+// it at their next check, and a read waiting for a typed line ends at once.
 //
 // A stop asked for while the worker waits in a system call (an open or a write on a FIFO that
 // nobody reads) must reach it there: the host wakes the worker (worker_thread::wake) every 100 ms

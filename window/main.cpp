@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/interrupt.hpp"
 #include "common/memory_reserve.hpp"
+#include "common/signal_handlers.hpp"
 #include "common/stop.hpp"
+#include "common/stop_course.hpp"
 #include "projection/projection_main.hpp"
 #include "window/console_host.hpp"
 #include "window/console_window.hpp"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   // window (a signal that came meanwhile is taken at once).
   QObject::connect(&window, &taven::console_window::finished, [] { taven::unblock_stop_signals(); });
   const auto quit_when_interrupted = [&host] {
-    if (taven::interrupt_signal() != 0 && host.finished()) QApplication::quit();
+    if (taven::stop_course().signal() != 0 && host.finished()) QApplication::quit();
   };
   QObject::connect(&host, &taven::console_host::interrupt_requested, quit_when_interrupted);
   QObject::connect(&window, &taven::console_window::finished, quit_when_interrupted);

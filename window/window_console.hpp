@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/console.hpp"
-#include "common/interrupt.hpp"
+#include "common/stop_course.hpp"
 #include "window/answer_queue.hpp"
 
 namespace taven {
@@ -39,7 +39,7 @@ class window_console final : public console {
     if (answers_.pop(line)) return console_read::line;
     // The queue closes also when a signal asks the program to end: the run stops here then. A
     // closed window's request to stop is not taken here: the question is refused instead.
-    if (interrupt_signal() != 0) check_interrupt();
+    if (stop_course().signal() != 0) check_interrupt();
     return console_read::cancelled;
   }
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "common/interrupt.hpp"
+#include "common/signal_handlers.hpp"
 
 namespace taven {
 

@@ -34,7 +34,7 @@ void unblock_stop_signals();
 int wake_signal();
 
 // Installs the handler of the wake signal, which does nothing and is installed without
-// SA_RESTART, and notes the change (note_signal_changed, common/interrupt.hpp), so that the
+// SA_RESTART, and notes the change (note_signal_changed, common/signal_handlers.hpp), so that the
 // graphing program gets the signal at its default action. Until then the wake signal would end the
 // program. The program calls it at start, before it starts any thread; a worker_thread calls it
 // as well before it starts (for tests). Only the first call installs it.

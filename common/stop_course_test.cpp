@@ -1,0 +1,121 @@
+#include "common/stop_course.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "common/run_files_stage.hpp"
+#include "common/stop.hpp"
+
+namespace taven {
+namespace {
+
+// A request is delivered once, as a stop with status 128 + the signal's number and the line that
+// names the signal and how far the run's files had come: none changed, incomplete, all in place
+// but the summary line, complete. The lines the stop path writes afterwards pass.
+TEST(StopCourse, DeliveredOnceAsAStop) {
+  struct signal_case {
+    int number;
+    const char* name;
+    int stage;  // 0 no file changed, 1 a file changed, 2 files placed, 3 summary line written
+    const char* outcome;
+  };
+  for (const signal_case c :
+       {signal_case{SIGINT, "SIGINT", 1, "; the files of this run are incomplete."},
+        {SIGTERM, "SIGTERM", 1, "; the files of this run are incomplete."},
+        {SIGHUP, "SIGHUP", 1, "; the files of this run are incomplete."},
+        {SIGINT, "SIGINT", 0, "; no file was changed."},
+        {SIGTERM, "SIGTERM", 0, "; no file was changed."},
+        {SIGTERM, "SIGTERM", 2, " before its summary line was written; its other files are complete."},
+        {SIGHUP, "SIGHUP", 3, "; the files of this run are complete."}}) {
+    SCOPED_TRACE(c.outcome);
+    clear_stop_course();
+    if (c.stage >= 1) note_file_changed();
+    if (c.stage >= 2) note_summary_to_come();
+    if (c.stage >= 3) note_files_complete();
+    // The summary line's own append changes a file: that does not take the run back a stage.
+    if (c.stage >= 2) note_file_changed();
+    EXPECT_NO_THROW(check_interrupt());
+    ask_stop(c.number);
+    ask_stop(SIGINT + SIGTERM);  // a later request does not replace the first
+    EXPECT_EQ(stop_course().signal(), c.number);
+    try {
+      check_interrupt();
+      ADD_FAILURE() << c.name << " was not delivered";
+    } catch (const program_stop& stop) {
+      EXPECT_EQ(stop.status, 128 + c.number);
+      EXPECT_EQ(stop.message, std::string(" FATAL: The run was interrupted by ") + c.name + c.outcome);
+    }
+    EXPECT_TRUE(stop_course().interrupted());
+    EXPECT_NO_THROW(check_interrupt());
+  }
+  clear_stop_course();
+}
+
+// A console whose reader has gone asks for a stop like a signal, delivered as a fatal stop with
+// status 1; a signal that comes before the delivery takes its place, so the program ends by it.
+TEST(StopCourse, LostConsoleStopsWithStatusOne) {
+  clear_stop_course();
+  ask_stop(stop_reason::lost_console);
+  EXPECT_EQ(stop_course().signal(), 0);
+  try {
+    check_interrupt();
+    ADD_FAILURE() << "the lost console's stop was not delivered";
+  } catch (const program_stop& stop) {
+    EXPECT_EQ(stop.status, exit_fatal);
+    EXPECT_EQ(stop.message, " FATAL: Cannot write to standard output: Broken pipe");
+  }
+  EXPECT_TRUE(stop_course().stopping_as(stop_reason::lost_console));
+  EXPECT_FALSE(stop_course().interrupted());
+
+  clear_stop_course();
+  ask_stop(stop_reason::lost_console);
+  ask_stop(SIGTERM);
+  EXPECT_EQ(stop_course().signal(), SIGTERM);
+  EXPECT_THROW(check_interrupt(), program_stop);
+  EXPECT_TRUE(stop_course().interrupted());
+  clear_stop_course();
+}
+
+
+// A signal that comes once a stop has begun does not change what the run stops for: the stop
+// writes its record, and the program then ends by the signal. A second signal is refused (its
+// handler ends the program at once). The program's own request gives way to a signal, and is
+// forgotten when withdrawn.
+TEST(StopCourse, ASignalDuringAStopIsKeptToEndBy) {
+  clear_stop_course();
+  begin_stop();
+  EXPECT_TRUE(ask_stop(SIGTERM));
+  EXPECT_FALSE(stop_course().pending());
+  EXPECT_EQ(stop_course().stage(), stop_stage::stopping_otherwise);
+  EXPECT_EQ(stop_course().signal(), SIGTERM);
+  EXPECT_FALSE(ask_stop(SIGINT));
+  EXPECT_NO_THROW(check_interrupt());
+
+  clear_stop_course();
+  ask_stop(stop_reason::lost_console);
+  EXPECT_THROW(check_interrupt(), program_stop);
+  EXPECT_TRUE(ask_stop(SIGHUP));
+  EXPECT_TRUE(stop_course().stopping_as(stop_reason::lost_console));
+  EXPECT_EQ(stop_course().signal(), SIGHUP);
+
+  clear_stop_course();
+  ask_program_stop(" FATAL: The window was closed.");
+  EXPECT_TRUE(stop_course().pending());
+  withdraw_program_stop();
+  EXPECT_FALSE(stop_course().under_way());
+  ask_program_stop(" FATAL: The window was closed.");
+  EXPECT_TRUE(ask_stop(SIGINT));
+  EXPECT_FALSE(ask_stop(stop_reason::lost_console));
+  try {
+    check_interrupt();
+    ADD_FAILURE() << "no stop";
+  } catch (const program_stop& stop) {
+    EXPECT_EQ(stop.status, 128 + SIGINT);
+  }
+  clear_stop_course();
+}
+
+}  // namespace
+}  // namespace taven
