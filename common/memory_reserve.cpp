@@ -1,26 +1,41 @@
 #include "common/memory_reserve.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <new>
 
 namespace taven {
 
 namespace {
 
-// Large enough to be a mapping of its own (so that releasing it gives the address space back to
-// the system, not only to the allocator), and far more than a stop's lines need.
-constexpr std::size_t reserve_size = 512 * 1024;
+// Far more than the exception of a failed allocation and a stop's lines need. Given back, it serves
+// the allocator's next small requests.
+constexpr std::size_t reserve_size = 64 * 1024;
 
 void* reserve = nullptr;
 
-}  // namespace
-
-void set_aside_memory_reserve() noexcept {
-  if (reserve == nullptr) reserve = std::malloc(reserve_size);
-}
-
-void release_memory_reserve() noexcept {
+// The new-handler: an allocation has failed. The reserve goes back, and the allocation fails
+// (the run stops for it) rather than being tried again: the stop, not the run, gets the room.
+[[noreturn]] void give_reserve_back() {
   std::free(reserve);
   reserve = nullptr;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+bool set_aside_memory_reserve() noexcept {
+  if (reserve != nullptr) return true;
+  reserve = std::malloc(reserve_size);
+  if (reserve == nullptr) return false;
+  std::set_new_handler(give_reserve_back);
+  return true;
+}
+
+void tell_memory_exhausted() noexcept {
+  static constexpr char line[] = " FATAL: The run ran out of memory.\n";
+  static_cast<void>(::write(STDERR_FILENO, line, sizeof line - 1));
 }
 
 }  // namespace taven

@@ -1,16 +1,20 @@
 // Memory set aside when a program starts and given back when its run runs out of memory, so that
-// the stop still has room to print its message, end the open files with their stop lines and
-// remove its temporary files. The reserve is the program's own (one per process, like its signal
-// handlers), taken once by main before the run.
+// the stop still has room: for the exception that carries it (the C++ library's own emergency
+// memory is not there under a low limit) and for its lines (its message, the ends of the open
+// files) and the removal of its temporary files. The reserve is the program's own (one per
+// process, like its signal handlers), taken once by main before the run.
 #pragma once
 
 namespace taven {
 
-// Sets the reserve aside; does nothing when it is already set aside or cannot be (the run then
-// goes without it).
-void set_aside_memory_reserve() noexcept;
+// Sets the reserve aside and makes a failed allocation (operator new) give it back before it
+// throws std::bad_alloc. False when the reserve cannot be had: memory is too short for a run to
+// begin (or even to stop in order), and the program says so and ends at once
+// (tell_memory_exhausted).
+bool set_aside_memory_reserve() noexcept;
 
-// Gives the reserve back to the system. Safe to call more than once.
-void release_memory_reserve() noexcept;
+// Writes " FATAL: The run ran out of memory." on standard error with a call that needs no memory,
+// for a program that cannot begin its run or end it in order for want of memory.
+void tell_memory_exhausted() noexcept;
 
 }  // namespace taven

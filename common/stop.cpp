@@ -17,9 +17,10 @@ void stop_file_kept(std::string_view name) {
   fatal_stop("NOTE: File " + std::string(name) + " was kept as it was; nothing was run.");
 }
 
-std::string exception_stop_message(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return " FATAL: The run ran out of memory.";
-  return std::string(" FATAL: ") + error.what();
+program_stop stop_for_exception(const std::exception& error) {
+  begin_stop();  // from here a signal waits for the stop's record
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return {exit_fatal, " FATAL: The run ran out of memory."};
+  return {exit_fatal, std::string(" FATAL: ") + error.what()};
 }
 
 std::string file_failure_message(std::string_view action, std::string_view path, int err) {

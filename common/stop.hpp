@@ -32,9 +32,10 @@ struct program_stop {
 // was kept as it was; nothing was run.". Both programs' overwrite questions end this way.
 [[noreturn]] void stop_file_kept(std::string_view name);
 
-// The message of a stop for an exception that the run did not expect (not a program_stop): for a
-// failed allocation " FATAL: The run ran out of memory.", else " FATAL: " and the exception's text.
-std::string exception_stop_message(const std::exception& error);
+// The stop of a run that an exception it did not expect ended (not a program_stop): marks that a
+// stop has begun, and gives the fatal stop whose message is, for a failed allocation, " FATAL: The
+// run ran out of memory.", else " FATAL: " and the exception's text.
+program_stop stop_for_exception(const std::exception& error);
 
 // The message of a file operation that failed: " FATAL: Cannot <action> file <path>", with
 // ": <reason>" after it when the system gave one (`err`, the errno of the failure, not 0).

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "common/memory_reserve.hpp"
 #include "common/random.hpp"
 #include "common/run_clock.hpp"
 #include "common/run_files_stage.hpp"
@@ -179,19 +178,20 @@ void fitting_main(taven_run& run, int argc, char** argv) {
 
 int run_taven(console& con, int argc, char** argv) {
   std::unique_ptr<taven_run> run;
+  const auto end_stop = [&](const program_stop& stop) {
+    if (run) return end_stopped_run(*run, stop);
+    write_stop_message(con, stop.message);
+    return stop.status;
+  };
   int status = exit_normal;
   try {
     // The run state holds large fixed tables: it lives on the heap.
     run = std::make_unique<taven_run>(con);
     fitting_main(*run, argc, argv);
   } catch (const program_stop& stop) {
-    status = run ? end_stopped_run(*run, stop) : (write_stop_message(con, stop.message), stop.status);
+    status = end_stop(stop);
   } catch (const std::exception& error) {
-    begin_stop();  // from here a signal waits for the stop's record
-    // Out of memory: the reserve gives the stop room to write its lines.
-    release_memory_reserve();
-    const program_stop stop{exit_fatal, exception_stop_message(error)};
-    status = run ? end_stopped_run(*run, stop) : (write_stop_message(con, stop.message), stop.status);
+    status = end_stop(stop_for_exception(error));
   }
   if (run) status = close_outputs(*run, status);
   return status;

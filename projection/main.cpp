@@ -1,33 +1,15 @@
 // tavenp: projects the bootstrap trials of a taven run under future yields or fishing rates.
-#include <unistd.h>
-
-#include <exception>
 #include <string>
 #include <vector>
 
-#include "common/console.hpp"
-#include "common/memory_reserve.hpp"
-#include "common/signal_handlers.hpp"
-#include "common/stop.hpp"
+#include "common/console_program.hpp"
 #include "projection/projection_main.hpp"
 
 int main(int argc, char** argv) {
-  taven::install_interrupt_handlers();
-  taven::set_aside_memory_reserve();
-  int status = taven::exit_fatal;
-  try {
-    taven::stdio_console con;
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    // A failed write to standard output turns the status into 1.
-    status = con.exit_status(taven::run_tavenp(con, args));
-  } catch (const std::exception&) {
-    // Memory ran out even for the stop's own lines (the run's files are closed and its temporary
-    // files removed as the run state went): a line that needs no memory says so.
-    static constexpr char line[] = " FATAL: The run ran out of memory.\n";
-    static_cast<void>(::write(STDERR_FILENO, line, sizeof line - 1));
-    status = taven::exit_fatal;
-  }
-  // An interrupted run, its files ended, ends by its signal (status 128 + the signal's number).
-  taven::end_if_interrupted();
-  return status;
+  return taven::console_program_main(
+      [](taven::console& con, int count, char** words) {
+        // The arguments after the program's name.
+        return taven::run_tavenp(con, std::vector<std::string>(words + (count > 0 ? 1 : 0), words + count));
+      },
+      argc, argv);
 }

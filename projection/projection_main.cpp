@@ -3,7 +3,6 @@
 #include <exception>
 #include <memory>
 
-#include "common/memory_reserve.hpp"
 #include "common/random.hpp"
 #include "common/run_files_stage.hpp"
 #include "common/stop.hpp"
@@ -97,10 +96,7 @@ int run_tavenp(console& con, const std::vector<std::string>& args) {
   } catch (const program_stop& stop) {
     status = end_stopped_run(con, run.get(), stop);
   } catch (const std::exception& error) {
-    begin_stop();  // from here a signal waits for the stop's record
-    // Out of memory: the reserve gives the stop room to write its lines.
-    release_memory_reserve();
-    status = end_stopped_run(con, run.get(), {exit_fatal, exception_stop_message(error)});
+    status = end_stopped_run(con, run.get(), stop_for_exception(error));
   }
   if (!run) return status;
   // The trajectory and R data files not placed yet are dropped; a report left open by a stop is

@@ -8,8 +8,6 @@ namespace taven {
 
 namespace {
 
-const std::string rule_120(120, '-');
-
 // One row of the statistics table: the label, statistics 1 to 9 of quantity `row`; the last as
 // 2X, F9.3 in `wide_last` rows (the q rows and the q ratios), else as 4X, F7.3.
 void write_row(text_file& out, const bootstrap_results& boot, const std::string& label, int row, bool wide_last) {
@@ -82,7 +80,7 @@ void write_dravik_block(taven_run& run, double fmsy_ratio, double fmsy_ratio_cv)
   text_file& out = run.report.fit_report;
   out.end_line();
   out.a("INFORMATION FOR DRAVIK").end_line();
-  out.a(rule_120).end_line();
+  out.a(std::string(120, '-')).end_line();
   out.a("Unitless limit reference point in F (Fmsy/F.):").t(57).g(fmsy_ratio, 14, 4).end_line();
   out.a("CV of above (from bootstrap distribution):").t(57).g(fmsy_ratio_cv, 14, 4).end_line();
   out.end_line();
@@ -92,7 +90,7 @@ void write_notes_block(taven_run& run) {
   text_file& out = run.report.fit_report;
   out.end_line();
   out.a("NOTES ON BOOTSTRAPPED ESTIMATES:").end_line();
-  out.a(rule_120).end_line();
+  out.a(std::string(120, '-')).end_line();
   out.a("- Bootstrap results were computed from").x(1).i(run.controls.nboot, 0).x(1).a("trials.").end_line();
   out.a("- Results are conditional on bounds set on MSY and K in the input file.").end_line();
   out.a("- All bootstrapped intervals are approximate. The statistical literature recommends using at least "
@@ -127,7 +125,7 @@ void write_boot_results(taven_run& run, double fmsy_ratio, double fmsy_ratio_cv)
   start_report_page(run);
   out.end_line();
   out.a("ESTIMATES FROM BOOTSTRAPPED ANALYSIS").end_line();
-  out.a(rule_120).end_line();
+  out.a(std::string(120, '-')).end_line();
   write_heading(run);
   write_table(run);
   write_dravik_block(run, fmsy_ratio, fmsy_ratio_cv);

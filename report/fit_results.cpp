@@ -13,8 +13,6 @@ namespace taven {
 
 namespace {
 
-const std::string rule_120(120, '-');
-
 // Quantities of the final year derived once at entry.
 struct final_year_quantities {
   double gamma = 0.0;          // g = n^(n/(n-1)) / (n-1), n = power
@@ -54,7 +52,7 @@ void write_status_block(taven_run& run, int restart_count, int error_code, int n
   out.end_line().end_line();
   out.a("PROGRAM STATUS INFORMATION (NON-BOOTSTRAPPED ANALYSIS)").t(106).a("error code").t(117).i(error_code, 3);
   out.end_line();
-  out.a(rule_120).end_line();
+  out.a(std::string(120, '-')).end_line();
 
   const char* trivial = "Solution may be trivial--examine carefully.";
   switch (error_code) {
@@ -145,7 +143,7 @@ void write_correlation_block(taven_run& run) {
   text_file& out = run.report.fit_report;
   out.end_line().end_line();
   out.a("CORRELATION AMONG INPUT SERIES EXPRESSED AS CPUE").a(" (NUMBER OF PAIRWISE OBSERVATIONS BELOW)").end_line();
-  out.a(rule_120).end_line();
+  out.a(std::string(120, '-')).end_line();
   for (int j = 1; j <= d.nseries; ++j) {
     out.t(40).a("|").end_line();
     out.i(j, 2).x(2);
@@ -190,7 +188,7 @@ void write_goodness_block(taven_run& run, double loss) {
 
   out.end_line().end_line();
   out.a("GOODNESS-OF-FIT AND WEIGHTING (NON-BOOTSTRAPPED ANALYSIS)").end_line();
-  out.a(rule_120).end_line();
+  out.a(std::string(120, '-')).end_line();
   out.t(54).a("Weighted").t(73).a("Weighted").t(87).a("Current").t(98).a("Inv. var.").t(111).a("R-squared").end_line();
   out.a("Loss component number and title").t(59).a(sse3).t(67).a("N").t(78).a("MSE").t(88).a("weight");
   out.t(101).a("weight").t(113).a("in CPUE").end_line();
@@ -275,7 +273,7 @@ void write_estimates_block(taven_run& run, double b1k, double msy, double k, con
   if (s.MODELTYPE == "GENGRID" || s.runtype == "IRF" || d.nseries > 1) start_report_page(run);
   out.end_line().end_line();
   out.a("MODEL PARAMETER ESTIMATES (NON-BOOTSTRAPPED)").end_line();
-  out.a(rule_120).end_line();
+  out.a(std::string(120, '-')).end_line();
   out.a("Parameter").t(54).a("Estimate").t(67).a("User/pgm guess").t(85).a("2nd guess").t(98).a("Estimated");
   out.t(110).a("User guess").end_line();
   out.end_line();
@@ -345,7 +343,7 @@ void write_management_block(taven_run& run, double msy, const final_year_quantit
 
   out.end_line().end_line();
   out.a("MANAGEMENT and DERIVED PARAMETER ESTIMATES (NON-BOOTSTRAPPED)").end_line();
-  out.a(rule_120).end_line();
+  out.a(std::string(120, '-')).end_line();
   out.a("Parameter").t(54).a("Estimate").t(78).a("Logistic formula").t(105).a("General formula").end_line();
   out.end_line();
 

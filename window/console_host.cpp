@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/line_builder.hpp"
-#include "common/memory_reserve.hpp"
 #include "common/stop.hpp"
 #include "common/stop_course.hpp"
 #include "window/console_view.hpp"
@@ -84,11 +83,9 @@ void console_host::run(const program& body) {
     write_stop_message(console_, stop.message);
     status = stop.status;
   } catch (const std::exception& error) {
-    begin_stop();  // from here a signal waits for the stop's record
-    // Out of memory: the reserve gives the stop room to write its lines.
-    release_memory_reserve();
-    write_stop_message(console_, exception_stop_message(error));
-    status = exit_fatal;
+    const program_stop stop = stop_for_exception(error);
+    write_stop_message(console_, stop.message);
+    status = stop.status;
   }
   if (console_.line_is_open()) console_.end_line();
   status_ = status;

@@ -18,7 +18,10 @@
 
 int main(int argc, char** argv) {
   taven::install_interrupt_handlers();
-  taven::set_aside_memory_reserve();
+  if (!taven::set_aside_memory_reserve()) {
+    taven::tell_memory_exhausted();
+    return taven::exit_fatal;
+  }
   // The worker is woken by a signal of the program's own; its handler is in place before any
   // thread starts, so that no thread meets it at its default action, which ends the program.
   taven::install_wake_handler();
