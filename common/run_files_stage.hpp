@@ -1,15 +1,15 @@
 // How far a run has come in writing its files, in this order: it has changed no file yet; it is
-// writing them; its files are complete and in place but for its summary line; every file of the
-// run is complete. The line that ends an interrupted run says which (interrupt_message). The
-// writers of common/ note the first file the run creates, replaces, appends to or removes; the
-// programs' main lines note the later stages as they record a finished run.
+// writing them; its files are complete and in place but for its summary line (taven's last step,
+// whose wait a signal may end). The line that ends an interrupted run says which
+// (interrupt_message). The writers of common/ note the first file the run creates, replaces,
+// appends to or removes; taven's main line notes the last stage as it records a finished run.
 #pragma once
 
 #include <atomic>
 
 namespace taven {
 
-enum class run_files_stage : int { unchanged = 0, incomplete = 1, summary_to_come = 2, complete = 3 };
+enum class run_files_stage : int { unchanged = 0, incomplete = 1, summary_to_come = 2 };
 
 namespace run_files_detail {
 extern std::atomic<int> stage;
@@ -25,15 +25,10 @@ inline void note_file_changed() noexcept {
   if (files_stage() == run_files_stage::unchanged)
     run_files_detail::stage.store(static_cast<int>(run_files_stage::incomplete), std::memory_order_relaxed);
 }
-inline bool file_was_changed() noexcept { return files_stage() != run_files_stage::unchanged; }
 
-// Notes that the run's files are complete and in place: its summary line is still to come
-// (note_summary_to_come), or nothing is (note_files_complete).
+// Notes that the run's files are complete and in place, and its summary line is still to come.
 inline void note_summary_to_come() noexcept {
   run_files_detail::stage.store(static_cast<int>(run_files_stage::summary_to_come), std::memory_order_relaxed);
-}
-inline void note_files_complete() noexcept {
-  run_files_detail::stage.store(static_cast<int>(run_files_stage::complete), std::memory_order_relaxed);
 }
 
 // Back to unchanged: for tests, which record several runs in one process (clear_stop_course).

@@ -64,8 +64,6 @@ class stop_state {
   // The signal that asked the run to stop, or came during its stop: the program ends by it. 0 when
   // none did.
   constexpr int signal() const { return asked_by() > 0 ? asked_by() : late_signal(); }
-  // The run stops as a signal asked (its request was delivered).
-  constexpr bool interrupted() const { return stage() == stop_stage::stopping_as_asked && asked_by() > 0; }
   // The run stops as `reason` asked (its request was delivered).
   constexpr bool stopping_as(int reason) const {
     return stage() == stop_stage::stopping_as_asked && asked_by() == reason;

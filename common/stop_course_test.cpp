@@ -13,12 +13,12 @@ namespace {
 
 // A request is delivered once, as a stop with status 128 + the signal's number and the line that
 // names the signal and how far the run's files had come: none changed, incomplete, all in place
-// but the summary line, complete. The lines the stop path writes afterwards pass.
+// but the summary line. The lines the stop path writes afterwards pass.
 TEST(StopCourse, DeliveredOnceAsAStop) {
   struct signal_case {
     int number;
     const char* name;
-    int stage;  // 0 no file changed, 1 a file changed, 2 files placed, 3 summary line written
+    int stage;  // 0 no file changed, 1 a file changed, 2 files placed, the summary line to come
     const char* outcome;
   };
   for (const signal_case c :
@@ -27,13 +27,11 @@ TEST(StopCourse, DeliveredOnceAsAStop) {
         {SIGHUP, "SIGHUP", 1, "; the files of this run are incomplete."},
         {SIGINT, "SIGINT", 0, "; no file was changed."},
         {SIGTERM, "SIGTERM", 0, "; no file was changed."},
-        {SIGTERM, "SIGTERM", 2, " before its summary line was written; its other files are complete."},
-        {SIGHUP, "SIGHUP", 3, "; the files of this run are complete."}}) {
+        {SIGTERM, "SIGTERM", 2, " before its summary line was written; its other files are complete."}}) {
     SCOPED_TRACE(c.outcome);
     clear_stop_course();
     if (c.stage >= 1) note_file_changed();
     if (c.stage >= 2) note_summary_to_come();
-    if (c.stage >= 3) note_files_complete();
     // The summary line's own append changes a file: that does not take the run back a stage.
     if (c.stage >= 2) note_file_changed();
     EXPECT_NO_THROW(check_interrupt());
@@ -47,7 +45,7 @@ TEST(StopCourse, DeliveredOnceAsAStop) {
       EXPECT_EQ(stop.status, 128 + c.number);
       EXPECT_EQ(stop.message, std::string(" FATAL: The run was interrupted by ") + c.name + c.outcome);
     }
-    EXPECT_TRUE(stop_course().interrupted());
+    EXPECT_TRUE(stop_course().stopping_as(c.number));
     EXPECT_NO_THROW(check_interrupt());
   }
   clear_stop_course();
@@ -67,14 +65,13 @@ TEST(StopCourse, LostConsoleStopsWithStatusOne) {
     EXPECT_EQ(stop.message, " FATAL: Cannot write to standard output: Broken pipe");
   }
   EXPECT_TRUE(stop_course().stopping_as(stop_reason::lost_console));
-  EXPECT_FALSE(stop_course().interrupted());
 
   clear_stop_course();
   ask_stop(stop_reason::lost_console);
   ask_stop(SIGTERM);
   EXPECT_EQ(stop_course().signal(), SIGTERM);
   EXPECT_THROW(check_interrupt(), program_stop);
-  EXPECT_TRUE(stop_course().interrupted());
+  EXPECT_TRUE(stop_course().stopping_as(SIGTERM));
   clear_stop_course();
 }
 

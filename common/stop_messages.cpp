@@ -21,8 +21,6 @@ std::string interrupt_message(int signal_number, run_files_stage stage, bool at_
       return lead + (at_question ? " while it waited for an answer" : "") + "; no file was changed.";
     case run_files_stage::summary_to_come:
       return lead + " before its summary line was written; its other files are complete.";
-    case run_files_stage::complete:
-      return lead + "; the files of this run are complete.";
     case run_files_stage::incomplete:
       break;
   }

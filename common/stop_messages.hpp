@@ -15,8 +15,7 @@ namespace taven {
 //     while it waited for an answer (`at_question`), " FATAL: The run was interrupted by SIGINT
 //     while it waited for an answer; no file was changed.";
 //   summary_to_come: " FATAL: The run was interrupted by SIGTERM before its summary line was
-//     written; its other files are complete.";
-//   complete: " FATAL: The run was interrupted by SIGTERM; the files of this run are complete."
+//     written; its other files are complete."
 std::string interrupt_message(int signal_number, run_files_stage stage = run_files_stage::incomplete,
                               bool at_question = false);
 

@@ -446,7 +446,7 @@ TEST_F(TextFile, WritersNoteTheFirstFileChanged) {
     write(p, "old\n");
     clear_stop_course();
     c.action();
-    EXPECT_EQ(file_was_changed(), c.changes);
+    EXPECT_EQ(files_stage() != run_files_stage::unchanged, c.changes);
     f.abandon();
   }
   clear_stop_course();

@@ -83,7 +83,6 @@ void record_run_files(taven_run& run) {
   run.files_to_place.place_all();
   note_summary_to_come();
   append_summary_line(run, summary);
-  note_files_complete();
 }
 
 }  // namespace

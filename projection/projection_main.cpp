@@ -54,7 +54,6 @@ void projection_main(tavenp_run& run) {
   run.report.write_out();
   check_interrupt();
   run.files_to_place.place_all();
-  note_files_complete();
   run.report.close();
 
   con.end_line();
