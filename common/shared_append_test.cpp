@@ -1,71 +1,32 @@
 // Tests of the append to a shared file (the summary file) where locks, hard links or the other side
-// of a FIFO are missing, and of a signal that comes just before one of its waits.
-//
-// This test program stands in for the C library's flock and link (below), so that a test can play
-// a file system that gives no lock or no hard link, or another run that holds the lock; every
-// other call goes to the system unchanged.
+// of a FIFO are missing, and of a signal that comes just before one of its waits. The calls flock,
+// link and fsync are stood in for (testing/system_call_stand_ins.hpp).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <string>
 
 #include "common/interruptible_wait.hpp"
 #include "common/stop.hpp"
 #include "common/text_file.hpp"
+#include "testing/system_call_stand_ins.hpp"
 #include "testing/test_support.hpp"
-
-namespace {
-
-// What flock and link do in this program: 0 passes the call to the system; an errno makes every
-// call fail with it.
-std::atomic<int> flock_error{0};
-std::atomic<int> link_error{0};
-// Runs once inside the next link call, before it links (another run that links first).
-std::function<void()> before_next_link;
-
-}  // namespace
-
-extern "C" int flock(int fd, int operation) {
-  if (const int err = flock_error.load(); err != 0) {
-    errno = err;
-    return -1;
-  }
-  return static_cast<int>(::syscall(SYS_flock, fd, operation));
-}
-
-extern "C" int link(const char* existing, const char* name) {
-  if (before_next_link) {
-    const std::function<void()> other_run = std::move(before_next_link);
-    before_next_link = nullptr;
-    other_run();
-  }
-  if (const int err = link_error.load(); err != 0) {
-    errno = err;
-    return -1;
-  }
-  return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, existing, AT_FDCWD, name, 0));
-}
 
 namespace taven {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::in_child;
-using test_support::read_file;
-using test_support::temp_dir;
+using namespace test_support;
 
 const std::string header = "day month year\n";
 
@@ -83,11 +44,7 @@ int append_line(const std::string& path, const std::string& line) {
 struct SharedAppend : ::testing::Test {
   temp_dir dir;
   std::string sum = dir.file("taven.sum");
-  void TearDown() override {
-    flock_error = 0;
-    link_error = 0;
-    before_next_link = nullptr;
-  }
+  void TearDown() override { restore_system_calls(); }
   // The names in the run directory.
   std::set<std::string> names() const {
     std::set<std::string> found;
@@ -136,6 +93,23 @@ TEST_F(SharedAppend, WithoutLocksAFailedAppendLeavesTheFileAsItWas) {
   EXPECT_EQ(read_file(sum), header + "earlier\n");
 }
 
+// A failed append without the lock never cuts a line that another run appended after it: here the
+// disk fails as the file is synchronised, when another run's line has come meanwhile. Under the
+// lock no other line can come, and the file goes back to its old length.
+TEST_F(SharedAppend, AFailedAppendCutsNoOtherRunsLine) {
+  for (const bool locks : {false, true}) {
+    SCOPED_TRACE(locks ? "with locks" : "without locks");
+    std::ofstream(sum, std::ios::trunc) << header << "earlier\n";
+    flock_error = locks ? 0 : ENOLCK;
+    if (!locks) before_next_fsync = [&] { std::ofstream(sum, std::ios::app) << "run B\n"; };
+    fsync_error = EIO;
+    EXPECT_EQ(stop_message([&] { append_line(sum, "run A"); }),
+              " FATAL: Cannot write file " + sum + ": " + std::strerror(EIO));
+    restore_system_calls();
+    EXPECT_EQ(read_file(sum), header + "earlier\n" + (locks ? "" : "run A\nrun B\n"));
+  }
+}
+
 // A file system without hard links: the first append creates the file empty and takes its lock;
 // a signal that comes while it waits for the lock (another run holds it, and lets it go as the
 // signal comes) ends the append, and the empty file it created goes again, so that no empty
@@ -166,25 +140,22 @@ TEST_F(SharedAppend, StoppedFirstAppendLeavesNoEmptyFile) {
 // wait, between the last check and ppoll. The lock is held by another open of the file (another
 // run); the FIFO has no reader. Nothing is appended, no file is made.
 TEST_F(SharedAppend, SignalJustBeforeAWaitEndsIt) {
+  enum class waits_for { lock, fifo_reader };
   struct wait_case {
     const char* name;
-    std::function<void(const std::string&)> wait;
+    waits_for what;
+    bool summary;  // the summary line's append, else the open of a report
   };
   const wait_case cases[] = {
-      {"the summary file's lock", [](const std::string& path) { append_line(path, "run A"); }},
-      {"the summary file a FIFO", [](const std::string& path) { append_line(path, "run A"); }},
-      {"a report that is a FIFO",
-       [](const std::string& path) {
-         text_file report;
-         report.open(path);
-       }},
+      {"the summary file's lock", waits_for::lock, true},
+      {"the summary file a FIFO", waits_for::fifo_reader, true},
+      {"a report that is a FIFO", waits_for::fifo_reader, false},
   };
   for (const wait_case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(sum);
-    const bool fifo = std::string(c.name).find("FIFO") != std::string::npos;
     int holder = -1;
-    if (fifo) {
+    if (c.what == waits_for::fifo_reader) {
       ASSERT_EQ(::mkfifo(sum.c_str(), 0600), 0);
     } else {
       std::ofstream(sum) << header << "earlier\n";
@@ -195,7 +166,12 @@ TEST_F(SharedAppend, SignalJustBeforeAWaitEndsIt) {
       ::alarm(10);
       before_wait_hook = [] { ::raise(SIGTERM); };
       try {
-        c.wait(sum);
+        if (c.summary) {
+          append_line(sum, "run A");
+        } else {
+          text_file report;
+          report.open(sum);
+        }
       } catch (const program_stop& stop) {
         ::_exit(stop.status == 143 ? 0 : 4);
       }
@@ -204,7 +180,7 @@ TEST_F(SharedAppend, SignalJustBeforeAWaitEndsIt) {
     if (holder >= 0) ::close(holder);
     ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     EXPECT_EQ(WEXITSTATUS(raw), 0);
-    if (!fifo) {
+    if (c.what == waits_for::lock) {
       EXPECT_EQ(read_file(sum), header + "earlier\n");
     }
     EXPECT_EQ(names(), std::set<std::string>{"taven.sum"});

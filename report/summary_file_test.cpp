@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "report/side_files_test_support.hpp"
+#include "testing/system_call_stand_ins.hpp"
 
 namespace taven {
 namespace {
@@ -160,6 +163,23 @@ TEST(SummaryFile, SwitchOffWritesNothing) {
   append_summary(*fit.run, 0);
   append_summary(*fit.run, 1);
   EXPECT_FALSE(fs::exists(dir.file("taven.sum")));
+}
+
+// On a file system that gives the summary file no lock, a line appended to the file is appended
+// without it, and the console says so, naming the file and the reason. (A new file is made whole
+// and linked into place: it needs no lock.)
+TEST(SummaryFile, AppendWithoutALockIsTold) {
+  temp_dir dir;
+  fit_run first(dir);
+  test_support::flock_error = ENOLCK;
+  append_summary(*first.run, 0);
+  EXPECT_EQ(first.con.output(), "");
+  fit_run second(dir);
+  append_summary(*second.run, 0);
+  test_support::restore_system_calls();
+  EXPECT_EQ(split_lines(read_file(dir.file("taven.sum"))).size(), 3u);
+  EXPECT_EQ(second.con.output(), "NOTE:  File " + dir.file("taven.sum") + " cannot be locked: " + std::strerror(ENOLCK) +
+                                     "; the summary line was appended without the lock.\n");
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "testing/system_call_stand_ins.hpp"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace taven::test_support {
+
+std::atomic<int> flock_error{0};
+std::atomic<int> link_error{0};
+std::atomic<int> fsync_error{0};
+std::function<void()> before_next_link;
+std::function<void()> before_next_fsync;
+
+void restore_system_calls() {
+  flock_error = 0;
+  link_error = 0;
+  fsync_error = 0;
+  before_next_link = nullptr;
+  before_next_fsync = nullptr;
+}
+
+namespace {
+
+// Runs `once` if it is set, after clearing it (a call it makes is not held up again).
+void run_once(std::function<void()>& once) {
+  if (!once) return;
+  const std::function<void()> other_run = std::move(once);
+  once = nullptr;
+  other_run();
+}
+
+// -1 with errno `err` when it is set; else `system()`.
+template <class Call>
+int failing_or(const std::atomic<int>& err, Call system) {
+  if (const int e = err.load(); e != 0) {
+    errno = e;
+    return -1;
+  }
+  return static_cast<int>(system());
+}
+
+}  // namespace
+
+}  // namespace taven::test_support
+
+using namespace taven::test_support;
+
+extern "C" int flock(int fd, int operation) {
+  return failing_or(flock_error, [&] { return ::syscall(SYS_flock, fd, operation); });
+}
+
+extern "C" int link(const char* existing, const char* name) {
+  run_once(before_next_link);
+  return failing_or(link_error, [&] { return ::syscall(SYS_linkat, AT_FDCWD, existing, AT_FDCWD, name, 0); });
+}
+
+extern "C" int fsync(int fd) {
+  run_once(before_next_fsync);
+  return failing_or(fsync_error, [&] { return ::syscall(SYS_fsync, fd); });
+}

@@ -1,0 +1,25 @@
+// Stand-ins for three calls of the C library, linked into the test programs of common/ and
+// report/: a test can play a file system that gives no lock or no hard link, another run that
+// holds a lock or links a file first, or a disk that fails when a file is synchronised. While a
+// test sets nothing, every call goes to the system unchanged.
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+namespace taven::test_support {
+
+// 0 passes the call to the system; an errno makes every call fail with it.
+extern std::atomic<int> flock_error;
+extern std::atomic<int> link_error;
+extern std::atomic<int> fsync_error;
+
+// Runs once inside the next link (or fsync) call, before the call does its work: another run that
+// links its file first, or appends its line meanwhile.
+extern std::function<void()> before_next_link;
+extern std::function<void()> before_next_fsync;
+
+// Back to the system's calls.
+void restore_system_calls();
+
+}  // namespace taven::test_support
