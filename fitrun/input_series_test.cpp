@@ -7,6 +7,7 @@
 
 #include "fitrun/input_test_support.hpp"
 #include "fitrun/read_data.hpp"
+#include "testing/console_texts.hpp"
 
 namespace taven {
 namespace {
@@ -216,14 +217,8 @@ TEST(InputSeries, B1kGuessResets) {
 }
 
 TEST(InputSeries, SmallKGuessQuestion) {
-  const std::string prompt =
-      "\n"
-      "WARNING: TAVEN input file format has changed.  A guess for K,\n"
-      " not a guess for r, is required.  (This warning appears when\n"
-      " the guess for K appears too small.)\n"
-      "\n"
-      " Press \"G\" to go ahead, \"A\" to adjust guesses automatically, \"Q\" to quit ===>";
-  const char* stopped = "\nFATAL: Run stopped at the user's answer to the question on the guess for K.\n";
+  const std::string& prompt = test_support::small_k_question;
+  const std::string stopped = "\n" + test_support::small_k_stopped;
   struct Case {
     const char* k_line;
     std::vector<std::string> answers;
@@ -231,7 +226,7 @@ TEST(InputSeries, SmallKGuessQuestion) {
     int status;  // -1: the reading goes on
     double k_guess, k_min, k_max;
     char answer;
-    const char* after;  // console text after the prompt
+    std::string after;  // console text after the prompt
   };
   const Case cases[] = {
       // An answer that goes on ends the prompt's line before anything else is written.

@@ -308,8 +308,7 @@ TEST_F(TavenInput, SmallKGuessQuestionAtTheEndOfInput) {
     } else {
       // The prompt's line is ended, and the run says why it stops.
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.output, banner + question +
-                              "\nFATAL: Run stopped at the user's answer to the question on the guess for K.\n");
+      EXPECT_EQ(r.output, banner + question + "\n" + small_k_stopped);
     }
   }
 }

@@ -327,7 +327,7 @@ TEST_F(QuestionRun, PauseIsShownWithTheLinesItFollows) {
 // or a log. With standard output a log the screen shows the question and, when the answer stops
 // the run, the line that says so; the log has the prompt's line ended.
 TEST_F(QuestionRun, SmallKGuessAnswerAtATerminal) {
-  const std::string stopped = "FATAL: Run stopped at the user's answer to the question on the guess for K.\n";
+  const std::string& stopped = small_k_stopped;
   const std::string caution = " CAUTION: Guess for K seems too low.";
   struct Case {
     const char* answer;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/console_texts.hpp"
 #include "testing/test_support.hpp"
 
 namespace run_support {
@@ -30,14 +31,8 @@ using taven::test_support::split_lines;
 inline const std::string banner =
     " " + std::string(28, '-') + "  TAVEN Version 5.57  " + std::string(28, '-') + "\n\n";
 
-// The question on a K guess below 10, up to its prompt (the prompt's line left open).
-inline const std::string small_k_question =
-    "\n"
-    "WARNING: TAVEN input file format has changed.  A guess for K,\n"
-    " not a guess for r, is required.  (This warning appears when\n"
-    " the guess for K appears too small.)\n"
-    "\n"
-    " Press \"G\" to go ahead, \"A\" to adjust guesses automatically, \"Q\" to quit ===>";
+using taven::test_support::small_k_question;
+using taven::test_support::small_k_stopped;
 
 // `s` as one word of a shell command.
 inline std::string shell_quoted(const std::string& s) {
