@@ -1,0 +1,63 @@
+// Stand-ins for calls of the C library, loaded into a built program with LD_PRELOAD by the
+// end-to-end tests, which set what fails through the environment. A call that no setting names
+// goes to the system unchanged.
+//
+//   TAVEN_STAND_IN_RENAME_FAIL=<end>     a rename whose new name ends with <end> fails with EIO
+//                                        (the disk or the folder refuses it).
+//   TAVEN_STAND_IN_RENAME_SIGNALS=<end>  after a rename whose new name ends with <end> succeeds,
+//                                        the process sends itself SIGTERM and then SIGINT.
+//   TAVEN_STAND_IN_THREAD_FAIL=<bytes>   pthread_create with a stack of <bytes> fails with EAGAIN
+//                                        (memory too short for the thread's stack).
+//
+// A sanitizer build checks that its runtime comes first among the loaded libraries: run it with
+// ASAN_OPTIONS=verify_asan_link_order=0 beside LD_PRELOAD.
+#include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Whether `name` ends with the text of the environment variable `setting` (set and not empty).
+bool ends_with_setting(const char* name, const char* setting) {
+  const char* end = std::getenv(setting);
+  if (end == nullptr || *end == '\0' || name == nullptr) return false;
+  const std::size_t n = std::strlen(name);
+  const std::size_t e = std::strlen(end);
+  return n >= e && std::strcmp(name + n - e, end) == 0;
+}
+
+template <class Call>
+Call next_call(const char* symbol) {
+  return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, symbol));
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+  static const auto system_rename = next_call<int (*)(const char*, const char*)>("rename");
+  if (ends_with_setting(to, "TAVEN_STAND_IN_RENAME_FAIL")) {
+    errno = EIO;
+    return -1;
+  }
+  const int result = system_rename(from, to);
+  if (result == 0 && ends_with_setting(to, "TAVEN_STAND_IN_RENAME_SIGNALS")) {
+    ::kill(::getpid(), SIGTERM);
+    ::kill(::getpid(), SIGINT);
+  }
+  return result;
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+  static const auto system_create =
+      next_call<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+  if (const char* failing = std::getenv("TAVEN_STAND_IN_THREAD_FAIL"); failing != nullptr && attr != nullptr) {
+    std::size_t size = 0;
+    if (::pthread_attr_getstacksize(attr, &size) == 0 && size == std::strtoull(failing, nullptr, 10)) return EAGAIN;
+  }
+  return system_create(thread, attr, start, arg);
+}
