@@ -1,5 +1,6 @@
 #include "common/held_files.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,33 +8,110 @@
 #include <utility>
 
 #include "common/run_files_stage.hpp"
+#include "common/signal_handlers.hpp"
 #include "common/stop.hpp"
 #include "common/temporary_files.hpp"
 
 namespace taven {
 
 void held_files::hold(std::string temporary, std::string target, std::string shown, int slot) {
-  files_.push_back({std::move(temporary), std::move(target), std::move(shown), slot});
+  // The name under which an earlier file at the target is kept during the placement is made now,
+  // so that the placement itself allocates nothing.
+  std::string earlier = temporary_name_beside(target);
+  files_.push_back({std::move(temporary), std::move(target), std::move(shown), slot, std::move(earlier)});
+}
+
+int held_files::keep_earlier(held& file) noexcept {
+  struct stat standing {};
+  if (::lstat(file.target.c_str(), &standing) != 0) return errno == ENOENT ? 0 : errno;
+  // Only a plain file is kept: a folder put in the way makes the rename fail, and stays as it is.
+  if (!S_ISREG(standing.st_mode)) return 0;
+  if (::link(file.target.c_str(), file.earlier.c_str()) == 0) {
+    file.earlier_kept = kept_as::link;
+    // A second name of a file that still stands at its own: whoever removes it loses nothing.
+    file.earlier_slot = register_temporary(file.earlier.c_str());
+    return 0;
+  }
+  if (errno == EEXIST) return errno;
+  // A file system without hard links: the file moves aside and comes back if the step is taken
+  // back. It is the user's file, so it is not registered as a temporary one that a second signal
+  // would remove.
+  if (std::rename(file.target.c_str(), file.earlier.c_str()) == 0) {
+    file.earlier_kept = kept_as::moved;
+    return 0;
+  }
+  return errno;
 }
 
 void held_files::place_all() {
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    const held& file = files_[i];
-    if (std::rename(file.temporary.c_str(), file.target.c_str()) == 0) {
+  std::size_t failed = 0;
+  int err = 0;
+  {
+    const stop_signals_held signals_wait;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      err = keep_earlier(files_[i]);
+      if (err != 0) {
+        failed = i;
+        break;
+      }
+    }
+    for (std::size_t i = 0; i < files_.size() && err == 0; ++i) {
+      held& file = files_[i];
+      if (std::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+        err = errno;
+        failed = i;
+        break;
+      }
+      file.placed = true;
       note_file_changed();
       unregister_temporary(file.slot);
-      continue;
+      file.slot = -1;
     }
-    const int err = errno;
-    const std::string message = file_failure_message("replace", file.shown, err);
-    // The files placed already go again: the earlier files of their names were removed when the
-    // run began, so what stays is no file, as for a run that stopped before this point.
-    for (std::size_t j = 0; j < i; ++j) ::unlink(files_[j].target.c_str());
-    files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
-    drop_all();
-    fatal_stop(message);
+    if (err == 0) {
+      // Every file is in place: what stood before them goes.
+      for (held& file : files_) {
+        if (file.earlier_kept != kept_as::nothing) ::unlink(file.earlier.c_str());
+        unregister_temporary(file.earlier_slot);
+      }
+      files_.clear();
+      return;
+    }
+    take_back();
+  }
+  std::string message = file_failure_message("replace", files_[failed].shown, err);
+  for (const held& file : files_) {
+    const bool in_place = !file.placed && file.earlier_kept == kept_as::link;
+    if (file.earlier_kept != kept_as::nothing && !in_place)
+      message += "\n NOTE: The earlier file " + file.target + " is kept as " + file.earlier + ".";
   }
   files_.clear();
+  fatal_stop(message);
+}
+
+void held_files::take_back() noexcept {
+  for (held& file : files_) {
+    if (file.placed) {
+      // The earlier file takes its name again over this run's; where none stood, the name goes.
+      if (file.earlier_kept == kept_as::nothing) {
+        ::unlink(file.target.c_str());
+      } else if (std::rename(file.earlier.c_str(), file.target.c_str()) == 0) {
+        file.earlier_kept = kept_as::nothing;
+      }
+    } else {
+      ::unlink(file.temporary.c_str());
+      // A file moved aside comes back; a link's second name goes (the file stands at its own).
+      if (file.earlier_kept == kept_as::moved) {
+        if (std::rename(file.earlier.c_str(), file.target.c_str()) == 0) file.earlier_kept = kept_as::nothing;
+      } else if (file.earlier_kept == kept_as::link) {
+        if (::unlink(file.earlier.c_str()) == 0) file.earlier_kept = kept_as::nothing;
+      }
+    }
+    unregister_temporary(file.slot);
+    file.slot = -1;
+    // An earlier file that could not be put back stays where it is kept, for the user to take.
+    unregister_temporary(file.earlier_slot);
+    file.earlier_slot = -1;
+  }
 }
 
 void held_files::drop_all() noexcept {

@@ -27,9 +27,15 @@ class held_files {
   // that a second signal removes (-1 when none), which stays registered while it is held.
   void hold(std::string temporary, std::string target, std::string shown, int slot);
 
-  // Renames every held file over its name, in the order they were held. A rename that fails
-  // removes the files this call placed already and every file still held, and stops the run with
-  // " FATAL: Cannot replace file <name>: <reason>", so that a run either places all or none.
+  // Renames every held file over its name, in the order they were held, as one step: the stop
+  // signals wait until it is over (stop_signals_held), so that a run never places some of its files
+  // and not the others, whatever signals come. What stands at a name is kept meanwhile (a hard
+  // link beside it, or, on a file system without hard links, the file moved aside) until every file
+  // is placed. A rename that fails takes the step back: the files that stood before it stand again
+  // as they were (a user's file behind a symbolic link included), a name where nothing stood is
+  // removed again, every temporary file goes, and the run stops with " FATAL: Cannot replace file
+  // <name>: <reason>". An earlier file that cannot be put back (its folder refuses it too) is not
+  // removed: a line after the FATAL one names where it is kept.
   void place_all();
 
   // Removes every held temporary file; nothing takes its name. Never stops the program.
@@ -38,12 +44,23 @@ class held_files {
   bool empty() const { return files_.empty(); }
 
  private:
+  // How the file that stood at a target is kept while the files are placed.
+  enum class kept_as { nothing, link, moved };
   struct held {
     std::string temporary;
     std::string target;
     std::string shown;
     int slot = -1;
+    std::string earlier;  // the name under which the file that stood at `target` is kept
+    int earlier_slot = -1;
+    kept_as earlier_kept = kept_as::nothing;
+    bool placed = false;
   };
+  // Keeps the file that stands at `file`'s target under its `earlier` name. 0, or the errno of
+  // the failure.
+  static int keep_earlier(held& file) noexcept;
+  // Takes the placement back (see place_all). Allocates nothing.
+  void take_back() noexcept;
   std::vector<held> files_;
 };
 

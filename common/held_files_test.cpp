@@ -6,10 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "common/stop.hpp"
 #include "common/text_file.hpp"
+#include "testing/system_call_stand_ins.hpp"
 #include "testing/test_support.hpp"
 
 namespace taven {
@@ -64,6 +67,73 @@ TEST(HeldFiles, AllOrNone) {
     write_held(holder, dir.file("run.bio"), "trials");
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// A run's R data and table files are symbolic links to files the user keeps in another folder:
+// the run writes through them. When the rename of either fails at the placement (a folder that
+// refuses it), both kept files stand as they were, the links too, and no temporary file is left:
+// on a file system with hard links (the earlier file kept by a second name) and on one without
+// (the earlier file moved aside and back). When nothing fails, both are replaced through their
+// links and nothing else is left.
+TEST(HeldFiles, FailedPlacementKeepsTheFilesBehindLinks) {
+  struct placement_case {
+    const char* name;
+    int link_error;          // 0: the file system has hard links
+    const char* failing;     // the end of the kept file whose rename fails; "" none
+  };
+  const placement_case cases[] = {
+      {"second fails", 0, "kept.prn"},
+      {"first fails", 0, "kept.rdat"},
+      {"second fails, no hard links", EPERM, "kept.prn"},
+      {"first fails, no hard links", EPERM, "kept.rdat"},
+      {"none fails", 0, ""},
+      {"none fails, no hard links", EPERM, ""},
+  };
+  for (const placement_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    fs::create_directory(dir.file("kept"));
+    fs::create_directory(dir.file("run"));
+    const std::map<std::string, std::string> kept = {{"kept.rdat", "the user's R data\n"},
+                                                     {"kept.prn", "the user's table\n"}};
+    for (const auto& [name, text] : kept) std::ofstream(dir.file("kept/" + name)) << text;
+    fs::create_symlink("../kept/kept.rdat", dir.file("run/run.rdat"));
+    fs::create_symlink("../kept/kept.prn", dir.file("run/run.prn"));
+    test_support::link_error = c.link_error;
+    test_support::rename_error = EIO;
+    test_support::rename_failing_end = c.failing;
+    std::string message;
+    {
+      held_files holder;
+      for (const char* name : {"run.rdat", "run.prn"}) {
+        text_file file;
+        file.open(dir.file(std::string("run/") + name), text_file::open_mode::replace_whole, &holder);
+        file.a("this run's ").a(name).end_line();
+        file.close();
+      }
+      if (*c.failing == '\0') {
+        holder.place_all();
+      } else {
+        message = stop_message([&] { holder.place_all(); });
+      }
+    }
+    test_support::restore_system_calls();
+    EXPECT_EQ(fs::read_symlink(dir.file("run/run.rdat")), "../kept/kept.rdat");
+    EXPECT_EQ(fs::read_symlink(dir.file("run/run.prn")), "../kept/kept.prn");
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+      names.insert(entry.path().lexically_relative(dir.path()).string());
+    EXPECT_EQ(names, (std::set<std::string>{"kept", "kept/kept.prn", "kept/kept.rdat", "run", "run/run.prn",
+                                            "run/run.rdat"}));
+    if (*c.failing == '\0') {
+      EXPECT_EQ(read_file(dir.file("kept/kept.rdat")), "this run's run.rdat\n");
+      EXPECT_EQ(read_file(dir.file("kept/kept.prn")), "this run's run.prn\n");
+      continue;
+    }
+    EXPECT_EQ(message, " FATAL: Cannot replace file " + dir.file(std::string("run/run.") + (c.failing + 5)) + ": " +
+                           std::strerror(EIO));
+    for (const auto& [name, text] : kept) EXPECT_EQ(read_file(dir.file("kept/" + name)), text) << name;
+  }
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 // How far a run has come in writing its files, in this order: it has changed no file yet; it is
-// writing them; its files are complete and in place but for its summary line (taven's last step,
-// whose wait a signal may end). The line that ends an interrupted run says which
-// (interrupt_message). The writers of common/ note the first file the run creates, replaces,
-// appends to or removes; taven's main line notes the last stage as it records a finished run.
+// writing them; its finished files are complete and in place (held_files::place_all), and only
+// what comes after them may still fail: taven's summary line, whose wait a signal may end, the
+// close of the report and the console's last lines. The line that ends a stopped run says which
+// (interrupt_message, with_placed_files_told). The writers of common/ note the first file the run
+// creates, replaces, appends to or removes; the main lines note the last stage once their files
+// are placed.
 #pragma once
 
 #include <atomic>
 
 namespace taven {
 
-enum class run_files_stage : int { unchanged = 0, incomplete = 1, summary_to_come = 2 };
+enum class run_files_stage : int { unchanged = 0, incomplete = 1, placed = 2 };
 
 namespace run_files_detail {
 extern std::atomic<int> stage;
@@ -26,12 +28,13 @@ inline void note_file_changed() noexcept {
     run_files_detail::stage.store(static_cast<int>(run_files_stage::incomplete), std::memory_order_relaxed);
 }
 
-// Notes that the run's files are complete and in place, and its summary line is still to come.
-inline void note_summary_to_come() noexcept {
-  run_files_detail::stage.store(static_cast<int>(run_files_stage::summary_to_come), std::memory_order_relaxed);
+// Notes that the run's finished files are complete and in place.
+inline void note_files_placed() noexcept {
+  run_files_detail::stage.store(static_cast<int>(run_files_stage::placed), std::memory_order_relaxed);
 }
 
-// Back to unchanged: for tests, which record several runs in one process (clear_stop_course).
+// Back to unchanged: each run begins here (run_taven, run_tavenp), so that runs made one after
+// another in one process (the tests') each tell their own stage.
 inline void clear_files_stage() noexcept { run_files_detail::stage.store(0); }
 
 }  // namespace taven

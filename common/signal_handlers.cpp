@@ -89,6 +89,13 @@ void install_interrupt_handlers() {
   }
 }
 
+stop_signals_held::stop_signals_held() noexcept {
+  const sigset_t held = handled_signal_set();
+  ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+stop_signals_held::~stop_signals_held() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
 void end_if_interrupted() noexcept {
   const int signal_number = stop_course().signal();
   if (signal_number != 0) end_by_signal(signal_number);

@@ -36,6 +36,21 @@ sigset_t signals_changed_at_start();
 // any thread starts.
 void note_signal_changed(int signal_number) noexcept;
 
+// Holds SIGINT, SIGTERM and SIGHUP back on the calling thread while it lives, so that no handler
+// acts inside a step that must be done whole (the placement of a run's finished files): a signal
+// that comes meanwhile waits, and takes effect when the step is over (the mask the thread had
+// before is restored).
+class stop_signals_held {
+ public:
+  stop_signals_held() noexcept;
+  ~stop_signals_held();
+  stop_signals_held(const stop_signals_held&) = delete;
+  stop_signals_held& operator=(const stop_signals_held&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 // Ends the process by the signal that interrupted the run, once its outputs are closed and the
 // console flushed: the default action of the signal is restored and the signal raised, so that
 // the shell sees the status 128 + its number and a shell loop running the program stops too.

@@ -4,13 +4,15 @@
 #include <new>
 
 #include "common/stop_course.hpp"
+#include "common/stop_messages.hpp"
 
 namespace taven {
 
 void stop_program(int status, std::string_view message) {
   // From here on a signal waits for the stop's record to be written (stop_course.hpp).
   begin_stop();
-  throw program_stop{status, std::string(message)};
+  if (status != exit_fatal) throw program_stop{status, std::string(message)};
+  throw program_stop{status, with_placed_files_told(std::string(message))};
 }
 
 void stop_file_kept(std::string_view name) {
@@ -19,8 +21,9 @@ void stop_file_kept(std::string_view name) {
 
 program_stop stop_for_exception(const std::exception& error) {
   begin_stop();  // from here a signal waits for the stop's record
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return {exit_fatal, " FATAL: The run ran out of memory."};
-  return {exit_fatal, std::string(" FATAL: ") + error.what()};
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+    return {exit_fatal, with_placed_files_told(" FATAL: The run ran out of memory.")};
+  return {exit_fatal, with_placed_files_told(std::string(" FATAL: ") + error.what())};
 }
 
 std::string file_failure_message(std::string_view action, std::string_view path, int err) {

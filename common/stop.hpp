@@ -21,7 +21,8 @@ struct program_stop {
 };
 
 // Stops the run with `status` (1 for every fatal condition). `message`, when not empty, is
-// printed on the console by the catcher, one console line per '\n'-separated line.
+// printed on the console by the catcher, one console line per '\n'-separated line. A fatal stop
+// after the run's finished files are in place says so (with_placed_files_told, stop_messages.hpp).
 [[noreturn]] void stop_program(int status, std::string_view message = {});
 
 // Shorthand for a fatal stop with its message.
@@ -34,7 +35,8 @@ struct program_stop {
 
 // The stop of a run that an exception it did not expect ended (not a program_stop): marks that a
 // stop has begun, and gives the fatal stop whose message is, for a failed allocation, " FATAL: The
-// run ran out of memory.", else " FATAL: " and the exception's text.
+// run ran out of memory.", else " FATAL: " and the exception's text (told with the placed files,
+// as stop_program tells them).
 program_stop stop_for_exception(const std::exception& error);
 
 // The message of a file operation that failed: " FATAL: Cannot <action> file <path>", with

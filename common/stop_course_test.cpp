@@ -31,7 +31,7 @@ TEST(StopCourse, DeliveredOnceAsAStop) {
     SCOPED_TRACE(c.outcome);
     clear_stop_course();
     if (c.stage >= 1) note_file_changed();
-    if (c.stage >= 2) note_summary_to_come();
+    if (c.stage >= 2) note_files_placed();
     // The summary line's own append changes a file: that does not take the run back a stage.
     if (c.stage >= 2) note_file_changed();
     EXPECT_NO_THROW(check_interrupt());

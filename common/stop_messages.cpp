@@ -19,12 +19,22 @@ std::string interrupt_message(int signal_number, run_files_stage stage, bool at_
   switch (stage) {
     case run_files_stage::unchanged:
       return lead + (at_question ? " while it waited for an answer" : "") + "; no file was changed.";
-    case run_files_stage::summary_to_come:
+    case run_files_stage::placed:
       return lead + " before its summary line was written; its other files are complete.";
     case run_files_stage::incomplete:
       break;
   }
   return lead + "; the files of this run are incomplete.";
+}
+
+std::string with_placed_files_told(std::string message) {
+  if (files_stage() != run_files_stage::placed) return message;
+  // The end of the last line: line ends after it stay where they are.
+  std::size_t end = message.size();
+  while (end > 0 && message[end - 1] == '\n') --end;
+  if (end == 0) return message;
+  const std::size_t stop = message[end - 1] == '.' ? end - 1 : end;
+  return message.replace(stop, end - stop, "; the run's other files are complete.");
 }
 
 std::string standard_output_failure_message(int err) {

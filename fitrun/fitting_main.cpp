@@ -69,9 +69,10 @@ elapsed_run_time elapsed_time(taven_run& run, std::int64_t start_ms) {
 // shape-search files) are written out and checked first; only then do the files made whole under
 // temporary names (BIO, R data, table, grid files) take their names, together; then the summary
 // line is appended. A failure or a stop before the files are placed leaves none of them and no
-// summary line. The summary line goes while the report is still open and before the closing
-// message: a line that cannot be appended is a fatal stop like any other, its reason at the end of
-// the report and no note of a normal end before it on the screen.
+// summary line; one after it says that the run's other files are complete. The summary line goes
+// while the report is still open and before the closing message: a line that cannot be appended
+// is a fatal stop like any other, its reason at the end of the report and no note of a normal end
+// before it on the screen.
 void record_run_files(taven_run& run) {
   // The summary line is made first: only its append comes after the files are placed.
   text_file summary;
@@ -81,7 +82,7 @@ void record_run_files(taven_run& run) {
   run.shape_search.gen_file.close();
   check_interrupt();
   run.files_to_place.place_all();
-  note_summary_to_come();
+  note_files_placed();
   append_summary_line(run, summary);
 }
 
@@ -171,11 +172,15 @@ void fitting_main(taven_run& run, int argc, char** argv) {
   // Printer reset: form feed, escape, "E".
   if (s.printer_control == 1) run.report.fit_report.free_line("\f\x1b" "E");
   record_run_files(run);
-  run.report.fit_report.close();
   closing_message(con, run.files.report_name.trimmed(), neg_corr, est.error_code, s.verbosity);
+  // A console that failed, even in these last lines, fails the run, and the report, still open,
+  // says why.
+  check_console_written(con);
+  run.report.fit_report.close();
 }
 
 int run_taven(console& con, int argc, char** argv) {
+  clear_files_stage();
   std::unique_ptr<taven_run> run;
   const auto end_stop = [&](const program_stop& stop) {
     if (run) return end_stopped_run(*run, stop);

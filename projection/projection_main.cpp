@@ -54,15 +54,16 @@ void projection_main(tavenp_run& run) {
   run.report.write_out();
   check_interrupt();
   run.files_to_place.place_all();
-  run.report.close();
+  note_files_placed();
 
   con.end_line();
   con.a("DONE. Output file is ").a(c.prj_short_name.trimmed()).end_line();
   con.end_line();
-  if (c.run_graph == 1) {
-    con.flush_and_check();  // the console's lines come before the graphing program's
-    run_graphing_program(c.prj_file_name.str());
-  }
+  // A console that failed, even in these last lines, fails the run, and the report, still open,
+  // says why. The console's lines also come out before the graphing program's.
+  check_console_written(con);
+  run.report.close();
+  if (c.run_graph == 1) run_graphing_program(c.prj_file_name.str());
 }
 
 namespace {
@@ -86,6 +87,7 @@ int end_stopped_run(console& con, tavenp_run* run, const program_stop& stop) {
 }  // namespace
 
 int run_tavenp(console& con, const std::vector<std::string>& args) {
+  clear_files_stage();
   std::unique_ptr<tavenp_run> run;
   int status = exit_normal;
   try {

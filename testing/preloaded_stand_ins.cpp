@@ -2,8 +2,8 @@
 // end-to-end tests, which set what fails through the environment. A call that no setting names
 // goes to the system unchanged.
 //
-//   TAVEN_STAND_IN_RENAME_FAIL=<end>     a rename whose new name ends with <end> fails with EIO
-//                                        (the disk or the folder refuses it).
+//   TAVEN_STAND_IN_RENAME_FAIL=<end>     the first rename whose new name ends with <end> fails with
+//                                        EIO (the disk or the folder refuses it).
 //   TAVEN_STAND_IN_RENAME_SIGNALS=<end>  after a rename whose new name ends with <end> succeeds,
 //                                        the process sends itself SIGTERM and then SIGINT.
 //   TAVEN_STAND_IN_THREAD_FAIL=<bytes>   pthread_create with a stack of <bytes> fails with EAGAIN
@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,9 @@ Call next_call(const char* symbol) {
 
 extern "C" int rename(const char* from, const char* to) {
   static const auto system_rename = next_call<int (*)(const char*, const char*)>("rename");
-  if (ends_with_setting(to, "TAVEN_STAND_IN_RENAME_FAIL")) {
+  // Once: what comes after the failure (an earlier file put back) goes to the system.
+  static std::atomic<bool> failed{false};
+  if (ends_with_setting(to, "TAVEN_STAND_IN_RENAME_FAIL") && !failed.exchange(true)) {
     errno = EIO;
     return -1;
   }

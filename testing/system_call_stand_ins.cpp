@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 namespace taven::test_support {
@@ -12,6 +13,8 @@ namespace taven::test_support {
 std::atomic<int> flock_error{0};
 std::atomic<int> link_error{0};
 std::atomic<int> fsync_error{0};
+std::atomic<int> rename_error{0};
+std::string rename_failing_end;
 std::function<void()> before_next_link;
 std::function<void()> before_next_fsync;
 
@@ -19,6 +22,8 @@ void restore_system_calls() {
   flock_error = 0;
   link_error = 0;
   fsync_error = 0;
+  rename_error = 0;
+  rename_failing_end.clear();
   before_next_link = nullptr;
   before_next_fsync = nullptr;
 }
@@ -61,4 +66,14 @@ extern "C" int link(const char* existing, const char* name) {
 extern "C" int fsync(int fd) {
   run_once(before_next_fsync);
   return failing_or(fsync_error, [&] { return ::syscall(SYS_fsync, fd); });
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  const std::string_view name(to);
+  if (rename_error != 0 && !rename_failing_end.empty() && name.ends_with(rename_failing_end)) {
+    // Once: what comes after the failure (putting an earlier file back) goes to the system.
+    errno = rename_error.exchange(0);
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
 }

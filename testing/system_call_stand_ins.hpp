@@ -1,11 +1,13 @@
-// Stand-ins for three calls of the C library, linked into the test programs of common/ and
+// Stand-ins for four calls of the C library, linked into the test programs of common/ and
 // report/: a test can play a file system that gives no lock or no hard link, another run that
-// holds a lock or links a file first, or a disk that fails when a file is synchronised. While a
-// test sets nothing, every call goes to the system unchanged.
+// holds a lock or links a file first, a disk that fails when a file is synchronised, or a folder
+// that refuses a file its new name. While a test sets nothing, every call goes to the system
+// unchanged.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace taven::test_support {
 
@@ -13,6 +15,11 @@ namespace taven::test_support {
 extern std::atomic<int> flock_error;
 extern std::atomic<int> link_error;
 extern std::atomic<int> fsync_error;
+
+// The first rename whose new name ends with `rename_failing_end` (when it is not empty) fails with
+// `rename_error`, which goes back to 0.
+extern std::atomic<int> rename_error;
+extern std::string rename_failing_end;
 
 // Runs once inside the next link (or fsync) call, before the call does its work: another run that
 // links its file first, or appends its line meanwhile.

@@ -3,8 +3,9 @@
 // run must end as a fatal stop: status 1, " FATAL: The run ran out of memory." on the console, no
 // temporary file, and either none of the files that take their names only at the end of a good
 // run (R data, table, trajectory and BIO files, the summary line), its report (when begun) ending
-// with that line, or - when memory ran out only after the run had recorded itself (its closing
-// note on the console) - every file equal to a good run's. This test program replaces the global
+// with that line, or - when memory ran out only after the run had placed those files (its summary
+// line, its closing note on the console) - every file equal to a good run's, the report ending
+// with the line that says so where it was still open. This test program replaces the global
 // operator new to make an allocation fail.
 #include <gtest/gtest.h>
 
@@ -57,6 +58,7 @@ using taven::test_support::split_lines;
 using taven::test_support::temp_dir;
 
 const std::string memory_line = " FATAL: The run ran out of memory.";
+const std::string placed_memory_line = " FATAL: The run ran out of memory; the run's other files are complete.";
 
 // One program's run: the program (taven or tavenp), the files it reads (name, text), the one it
 // is given, its report's name and the files that stand only after a good run.
@@ -176,13 +178,20 @@ TEST_P(AllocationFailure, EveryFailedAllocationIsAFatalStop) {
     // elapsed time of more digits): one that ended before its n-th made no failure.
     if (allocations_of_run < n) continue;
     EXPECT_EQ(failed_status, 1) << failed_console;
-    EXPECT_NE(failed_console.find(memory_line + "\n"), std::string::npos) << failed_console;
-    const std::map<std::string, std::string> files = outputs_in(run_dir, c);
+    std::map<std::string, std::string> files = outputs_in(run_dir, c);
     for (const auto& [name, text] : files) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     if (files.count(c.placed.front()) != 0) {
-      // The run had recorded itself: every file is a good run's.
+      // The run had placed its files: every one is a good run's, and the stop says so, on the
+      // console and at the end of the report when it was still open.
+      EXPECT_NE(failed_console.find(placed_memory_line + "\n"), std::string::npos) << failed_console;
+      const std::string report = files[c.report];
+      if (report != good_run.at(c.report)) {
+        EXPECT_EQ(report, good_run.at(c.report) + "\n" + placed_memory_line + "\n");
+        files[c.report] = good_run.at(c.report);
+      }
       EXPECT_EQ(files, good_run);
     } else {
+      EXPECT_NE(failed_console.find(memory_line + "\n"), std::string::npos) << failed_console;
       for (const std::string& name : c.placed) EXPECT_EQ(files.count(name), 0u) << name << " stands";
       if (files.count(c.report) != 0) {
         EXPECT_TRUE(files.at(c.report).ends_with(memory_line + "\n"));

@@ -226,8 +226,10 @@ TEST_F(FaultRun, FullDiskLeavesNoCutSideFile) {
     const result r = run({"run.inp"}, "/dev/null",
                          "bash -c 'trap \"\" XFSZ; ulimit -f " + std::to_string(c.limit_kib) + "; exec \"$@\"' bash");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(without_elapsed_time(r.output),
-              banner + " FATAL: Cannot write file " + dir_ + "/" + c.failing + ": " + std::strerror(EFBIG) + "\n");
+    // The summary line comes after the other files are in place, and its failure says so.
+    const std::string after = c.kept ? "; the run's other files are complete." : "";
+    EXPECT_EQ(without_elapsed_time(r.output), banner + " FATAL: Cannot write file " + dir_ + "/" + c.failing + ": " +
+                                                  std::strerror(EFBIG) + after + "\n");
     std::set<std::string> expected_names = {"run.fit", "run.inp", "run.rdat", "run.prn", "taven.sum"};
     if (c.kept) {
       EXPECT_EQ(read_file(dir_ + "/" + c.failing), previous.at(c.failing));
@@ -436,8 +438,8 @@ TEST_F(FaultRun, FailedSummaryAppendIsAFatalStop) {
 
 // ---------------------------------------------------------------------------------------------
 // Console write failures: standard output on a full disk, or closed. The run itself is sound and
-// its report whole, but the console text that standard output lost goes to standard error, and
-// the exit status is 1, said there too. With standard output closed, no console text goes into a
+// its files whole and in place, but the console text that standard output lost goes to standard
+// error, and the exit status is 1, said there and at the end of the report. With standard output closed, no console text goes into a
 // file the run opens in its place.
 
 TEST_F(FaultRun, ConsoleWriteFailuresMakeTheRunFail) {
@@ -449,28 +451,33 @@ TEST_F(FaultRun, ConsoleWriteFailuresMakeTheRunFail) {
   const Case cases[] = {{"full disk", "> /dev/full", ENOSPC}, {"closed", ">&-", EBADF}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write("run.inp", edited("hake.inp", {{4, "1"}, {6, "1 2000"}}));
+    write("run.inp", edited("hake.inp", {{4, "11"}, {6, "1 2000"}}));
     fs::remove(dir_ + "/run.fit");
     const std::string launcher = std::string("bash -c 'exec \"$@\" ") + c.redirection + "' bash";
     const result r = run({"run.inp"}, "/dev/null", launcher);
     EXPECT_EQ(r.status, 1);
-    const std::string last = std::string(" FATAL: Cannot write to standard output: ") + std::strerror(c.reason) + "\n";
+    // The run's files are whole and in place; the failure is told once, at the end of the console
+    // and of the report, and says so.
+    const std::string failure = std::string(" FATAL: Cannot write to standard output: ") + std::strerror(c.reason);
+    const std::string last = failure + "; the run's other files are complete.\n";
     EXPECT_EQ(r.output.rfind(banner, 0), 0u) << r.output;
     EXPECT_NE(r.output.find("\nElapsed time: "), std::string::npos) << r.output;
-    ASSERT_GT(r.output.size(), last.size());
-    EXPECT_EQ(r.output.substr(r.output.size() - last.size()), last);
+    EXPECT_TRUE(r.output.ends_with("NOTE: TAVEN ended normally.\nOutput file: " + dir_ + "/run.fit\n" + last))
+        << r.output;
     const std::string report = read_file(dir_ + "/run.fit");
     EXPECT_NE(report.find("\nElapsed time: "), std::string::npos);
     EXPECT_EQ(report.find("TAVEN Version"), std::string::npos);
+    EXPECT_TRUE(report.ends_with("\n\n" + last)) << report.substr(report.size() - 200);
+    EXPECT_TRUE(fs::exists(dir_ + "/run.prn"));
 
-    // A fatal message is not lost either.
+    // A fatal message is not lost either; it comes before the run's files.
     write("run.inp", edited("hake.inp", {{8, "3d-8 3000000"}}));
     const result lost = run({"run.inp"}, "/dev/null", launcher);
     EXPECT_EQ(lost.status, 1);
     EXPECT_EQ(lost.output, banner + in_run_directory(
                                         "FATAL: Input error on line 8 of input file {dir}/run.inp.\n"
                                         "       Required number of convergences 3000000 is too large; the maximum is "
-                                        "1000000.\n") + last);
+                                        "1000000.\n") + failure + "\n");
   }
 }
 

@@ -110,7 +110,7 @@ inline std::map<std::string, std::string> named_values(const std::string& printo
 }
 
 struct result {
-  int status = -1;
+  int status = -1;  // the exit status, or 128 + the signal that ended the program
   std::string output;  // console: standard output and standard error
 };
 
@@ -151,7 +151,8 @@ class program_test : public ::testing::Test {
     command += " < " + shell_quoted(input) + " > " + shell_quoted(dir_ + ".console") + " 2>&1";
     const int raw = std::system(command.c_str());
     result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    // As a shell tells it: the exit status, or 128 + the number of the signal that ended the program.
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
     r.output = read_file(dir_ + ".console");
     return r;
   }

@@ -1,0 +1,175 @@
+// Runs whose placement of their finished files meets a rename that fails or two signals, made with
+// the stand-in library loaded into the built programs (testing/preloaded_stand_ins.cpp). A run
+// places all its finished files or none, and a placement that fails leaves every file that stood
+// before it as it was, a user's file behind a symbolic link included.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/run_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace run_support;
+
+const std::string examples = std::string(TAVEN_SOURCE_DIR) + "/examples/";
+
+// A launcher that loads the stand-ins into the program with `setting` (a NAME=value word). The
+// sanitizer's runtime would refuse to come after the preloaded library.
+std::string with_stand_ins(const std::string& setting) {
+  return "env LD_PRELOAD=" + shell_quoted(TAVEN_STAND_INS) + " ASAN_OPTIONS=verify_asan_link_order=0 " +
+         shell_quoted(setting);
+}
+
+// A program and its inputs in a folder of the run directory: the files it reads (name, text), the
+// one it is given, and the files it makes whole and places at its end, the first placed first.
+struct placing_run {
+  const char* name;
+  const char* program;
+  std::vector<std::pair<std::string, std::string>> inputs;
+  std::string argument;
+  std::vector<std::string> placed;
+};
+
+class Placement : public program_test {
+ protected:
+  Placement() : program_test((fs::temp_directory_path() / "taven_placement_XXXXXX").string()) {}
+
+  // Every file and link under the run directory by its path there: a file's text, a link's target.
+  std::map<std::string, std::string> tree() const {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      const std::string name = entry.path().lexically_relative(dir_).string();
+      if (entry.is_symlink()) {
+        found[name] = "-> " + fs::read_symlink(entry.path()).string();
+      } else if (entry.is_regular_file()) {
+        found[name] = read_file(entry.path().string());
+      }
+    }
+    return found;
+  }
+
+  // Runs `r` in the folder `folder` of the run directory, made afresh, with `launcher`.
+  result run_in(const std::string& folder, const placing_run& r, const std::string& launcher = "") {
+    fs::remove_all(dir_ + "/" + folder);
+    for (const auto& [name, text] : r.inputs) write(folder + "/" + name, text);
+    return run_program(r.program, {folder + "/" + r.argument}, "/dev/null", launcher);
+  }
+};
+
+// The R data files tell the run's time (the line of cpu.time's values): the rest must be equal.
+std::string without_run_time(const std::string& text) {
+  std::string out;
+  for (const std::string& line : split_lines(text))
+    if (!line.starts_with("c( 0.0000000E+000, 0.0000000E+000, ")) out += line + "\n";
+  return out;
+}
+
+// The shipped fit writes its R data file and its table file through links to files that the user
+// keeps in another folder. The rename of either fails at the placement: the run ends with status
+// 1 and the reason, on the console and at the end of its report; both kept files and the links
+// stand as they were; there is no summary line and no temporary file.
+TEST_F(Placement, FailedRenameKeepsTheUsersFilesBehindLinks) {
+  for (const std::string kept : {"kept.rdat", "kept.prn"}) {
+    SCOPED_TRACE(kept);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    write("run/run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}}));
+    write("kept/kept.rdat", "the user's R data\n");
+    write("kept/kept.prn", "the user's table\n");
+    fs::create_symlink("../kept/kept.rdat", dir_ + "/run/run.rdat");
+    fs::create_symlink("../kept/kept.prn", dir_ + "/run/run.prn");
+    const std::map<std::string, std::string> before = tree();
+
+    const result r = run({"run/run.inp"}, "/dev/null", with_stand_ins("TAVEN_STAND_IN_RENAME_FAIL=" + kept));
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string failure =
+        " FATAL: Cannot replace file " + dir_ + "/run/run" + kept.substr(4) + ": " + std::strerror(EIO);
+    EXPECT_TRUE(r.output.ends_with("\n" + failure + "\n")) << r.output;
+    std::map<std::string, std::string> after = tree();
+    const std::string report = after["run/run.fit"];
+    EXPECT_TRUE(report.ends_with("\n\n" + failure + "\n")) << report.substr(report.size() - 200);
+    after.erase("run/run.fit");
+    EXPECT_EQ(after, before);
+  }
+}
+
+// SIGTERM and then SIGINT come right after the first rename of the placement, in a fit, a bootstrap
+// of 10 trials and the shipped projection of its BIO file. The second signal ends the program at
+// once, but only after the placement: every finished file is in place and equal to an undisturbed
+// run's, and no temporary file is left.
+TEST_F(Placement, TwoSignalsLeaveAllFilesPlaced) {
+  const placing_run fit{"fit",
+                        TAVEN_EXE,
+                        {{"run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}})}},
+                        "run.inp",
+                        {"run.rdat", "run.prn"}};
+  const placing_run bootstrap{
+      "bootstrap",
+      TAVEN_EXE,
+      {{"run.inp", edited_file(examples + "namibian-hake-bootstrap.inp", {{4, "111"}, {5, "10 90"}})}},
+      "run.inp",
+      {"run.bio", "run.rdatb"}};
+  ASSERT_EQ(run_in("bio", bootstrap).status, 0);
+  const placing_run projection{"projection",
+                               TAVENP_EXE,
+                               {{"run.ctl", read_file(examples + "namibian-hake-projection.ctl")},
+                                {"namibian-hake-bootstrap.bio", read_file(dir_ + "/bio/run.bio")}},
+                               "run.ctl",
+                               {"run.prb", "run.rdat"}};
+  for (const placing_run& r : {fit, bootstrap, projection}) {
+    SCOPED_TRACE(r.name);
+    ASSERT_EQ(run_in("undisturbed", r).status, 0);
+    const result signalled = run_in("signalled", r, with_stand_ins("TAVEN_STAND_IN_RENAME_SIGNALS=/" + r.placed[0]));
+    // Held back during the placement, both signals are taken when it ends: the first asks the run
+    // to stop, the second ends the program at once, by its own number.
+    EXPECT_TRUE(signalled.status == 128 + SIGTERM || signalled.status == 128 + SIGINT) << signalled.output;
+    for (const std::string& name : r.placed) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(fs::exists(dir_ + "/signalled/" + name));
+      // R data files name the folder they were written in.
+      EXPECT_EQ(without_run_time(read_file(dir_ + "/signalled/" + name)),
+                replaced(without_run_time(read_file(dir_ + "/undisturbed/" + name)), "undisturbed/", "signalled/"));
+    }
+    for (const auto& [name, text] : tree()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+  }
+}
+
+// The summary line is the one file a run writes after its other files are in place: when it cannot
+// be appended (the summary file has reached the file-size limit, as on a full disk), the run ends
+// with status 1 and a FATAL line that says that the run's other files are complete, at the end of
+// the console and of the report; the other files are an undisturbed run's, the summary file is
+// left as it was.
+TEST_F(Placement, SummaryLineThatCannotBeAppendedSaysWhatStands) {
+  const placing_run fit{"fit",
+                        TAVEN_EXE,
+                        {{"run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}})}},
+                        "run.inp",
+                        {"run.rdat", "run.prn"}};
+  ASSERT_EQ(run_in("undisturbed", fit).status, 0);
+  const std::string full_summary = std::string(100 * 1024, 's') + "\n";
+  write("limited/taven.sum", full_summary);
+  for (const auto& [name, text] : fit.inputs) write("limited/" + name, text);
+  const result r = run_program(TAVEN_EXE, {"limited/run.inp"}, "/dev/null",
+                               "bash -c 'trap \"\" XFSZ; ulimit -f 64; exec \"$@\"' bash");
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string last = " FATAL: Cannot write file " + dir_ + "/limited/taven.sum: " + std::strerror(EFBIG) +
+                           "; the run's other files are complete.\n";
+  EXPECT_TRUE(r.output.ends_with("\n" + last)) << r.output;
+  EXPECT_EQ(r.output.find("ended normally"), std::string::npos) << r.output;
+  const std::string report = read_file(dir_ + "/limited/run.fit");
+  EXPECT_TRUE(report.ends_with("\n\n" + last)) << report.substr(report.size() - 200);
+  EXPECT_EQ(read_file(dir_ + "/limited/taven.sum"), full_summary);
+  for (const std::string& name : fit.placed)
+    EXPECT_EQ(without_run_time(read_file(dir_ + "/limited/" + name)),
+              replaced(without_run_time(read_file(dir_ + "/undisturbed/" + name)), "undisturbed/", "limited/"))
+        << name;
+}
+
+}  // namespace
