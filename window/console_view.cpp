@@ -22,12 +22,28 @@ bool types_text(const QKeyEvent& event) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
-// A key that deletes the selection, or types or pastes in its place.
-bool replaces_selection(const QKeyEvent& event) {
-  if (types_text(event) || event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) return true;
+// A key that puts text in: it types or pastes.
+bool puts_text_in(const QKeyEvent& event) { return types_text(event) || event.matches(QKeySequence::Paste); }
+
+// A key that edits the text: it deletes, cuts, types or pastes, in place of the selection if there
+// is one.
+bool edits_text(const QKeyEvent& event) {
+  if (puts_text_in(event) || event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) return true;
   for (const QKeySequence::StandardKey keys :
-       {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+       {QKeySequence::Cut, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
         QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
+    if (event.matches(keys)) return true;
+  }
+  return false;
+}
+
+// A key that moves the cursor back along its line (Left, Home, Ctrl+Left), or extends the
+// selection so (with Shift).
+bool moves_back_along_line(const QKeyEvent& event) {
+  for (const QKeySequence::StandardKey keys :
+       {QKeySequence::MoveToPreviousChar, QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToStartOfBlock, QKeySequence::SelectPreviousChar, QKeySequence::SelectPreviousWord,
+        QKeySequence::SelectStartOfLine, QKeySequence::SelectStartOfBlock}) {
     if (event.matches(keys)) return true;
   }
   return false;
@@ -35,13 +51,14 @@ bool replaces_selection(const QKeyEvent& event) {
 
 }  // namespace
 
-console_view::console_view(QWidget* parent) : QPlainTextEdit(parent) {
+console_view::console_view(QWidget* parent) : QPlainTextEdit(parent), answer_place_(document()) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setUndoRedoEnabled(true);
   // A drag would move text out of the program's text, or into it.
   setAcceptDrops(false);
   connect(document(), &QTextDocument::contentsChange, this, &console_view::follow_edit);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &console_view::update_editing);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &console_view::remember_answer_place);
   connect(this, &QPlainTextEdit::selectionChanged, this, &console_view::update_editing);
   update_editing();
 }
@@ -87,6 +104,26 @@ void console_view::delete_back_to(QTextCursor::MoveOperation move) {
   setTextCursor(cursor);
 }
 
+void console_view::stop_at_input_start() {
+  QTextCursor cursor = textCursor();
+  if (cursor.position() >= input_start_) return;
+  cursor.setPosition(input_start_, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+void console_view::remember_answer_place() {
+  const int position = textCursor().position();
+  if (position >= input_start_) answer_place_.setPosition(position);
+}
+
+void console_view::return_to_answer() {
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(std::clamp(answer_place_.position(), input_start_, document_end()));
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
 void console_view::narrow_selection_to_input() {
   QTextCursor cursor = textCursor();
   if (!input_enabled_ || !cursor.hasSelection()) return;
@@ -106,6 +143,7 @@ void console_view::cut_input() {
 
 void console_view::paste_input() {
   narrow_selection_to_input();
+  if (input_enabled_ && !in_input()) return_to_answer();
   paste();
 }
 
@@ -116,10 +154,18 @@ void console_view::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (input_enabled_ && replaces_selection(*event)) narrow_selection_to_input();
-  if (input_enabled_ && !in_input() && types_text(*event)) {
-    // Typed where the program's text stands: it goes to the end of the line being typed.
-    moveCursor(QTextCursor::End);
+  // A line editor's cursor does not leave its line: Left, Home and Ctrl+Left stop at its start.
+  if (in_input() && moves_back_along_line(*event)) {
+    QPlainTextEdit::keyPressEvent(event);
+    stop_at_input_start();
+    return;
+  }
+  if (input_enabled_ && edits_text(*event)) {
+    narrow_selection_to_input();
+    // Where the cursor stands in the program's text (put there by the mouse or a key that moves
+    // for reading), the key acts where the cursor last stood in the answer, unless it would delete
+    // or cut a selection of the program's text only: that text stays, and nothing else goes.
+    if (!in_input() && (!textCursor().hasSelection() || puts_text_in(*event))) return_to_answer();
   }
   if (in_input() && !textCursor().hasSelection()) {
     // Keys that delete back from the cursor stop at the input start.
@@ -161,6 +207,7 @@ void console_view::submit_input() {
   cursor.insertText(QStringLiteral("\n"));
   writing_ = false;
   input_start_ = cursor.position();
+  answer_place_.setPosition(input_start_);
   // The line handed over is the program's now.
   forget_edits();
   setTextCursor(cursor);

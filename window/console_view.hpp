@@ -1,16 +1,25 @@
 // The text area of the console window. The program's output is inserted where the program's text
-// ends (the input start); what the user types after it is the line being entered, and Enter hands
-// it to the program while a run takes input. Only that line can be edited: the program's text,
-// the lines already handed over and, once the run has ended, everything, are read-only. They can
-// be selected and copied; a key typed while the cursor stands in them types at the end of the
-// line being entered. A selection that reaches from them into the line being entered is deleted,
-// typed over, pasted over or cut only where it lies in that line (Ctrl+A and Delete clear the
-// line). Undo and redo reach only the edits of that line: each output and each line handed over
-// clears their history.
+// ends (the input start); what the user types after it is the line being entered (the answer),
+// and Enter hands it to the program, exactly as it shows, while a run takes input. Only that line
+// can be edited, as at a line editor's prompt: the program's text, the lines already handed over
+// and, once the run has ended, everything, are read-only. They can be selected and copied.
+//
+// While a run takes input, the keys that move back along the line (Left, Home, Ctrl+Left, with or
+// without Shift) stop at the answer's start when the cursor and its selection stand in the
+// answer; End and Right stop at its end, where the text ends. The keys that move for reading
+// (Up, PageUp, Ctrl+Home, ...), the mouse and a selection begun in the program's text go anywhere.
+// An editing key pressed while the cursor stands in the program's text acts where the cursor last
+// stood in the answer, as a terminal's cursor stays in its line while the user reads or copies
+// elsewhere; a selection in the program's text only is not deleted or cut (it cannot be), but
+// text typed or pasted over it goes in at that place in the answer. A selection that reaches from
+// the program's text into the answer is deleted, typed over, pasted over or cut only where it
+// lies in the answer (Ctrl+A and Delete clear the answer). Undo and redo reach only the edits of
+// the answer: each output and each line handed over clears their history.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextCursor>
 
 namespace taven {
 
@@ -34,8 +43,8 @@ class console_view : public QPlainTextEdit {
 
  public slots:
   // Cut and paste for the Edit menu: like the keys, they act on the part of the selection that
-  // lies in the line being typed (cut copies that part only). Paste where the program's text
-  // stands does nothing.
+  // lies in the line being typed (cut copies that part only). Paste while the cursor stands in the
+  // program's text pastes where the cursor last stood in the answer.
   void cut_input();
   void paste_input();
 
@@ -46,7 +55,8 @@ class console_view : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  // Pasted or middle-clicked text goes in only where the line being typed is.
+  // Pasted or middle-clicked text goes in only where the line being typed is: a middle click in
+  // the program's text pastes nothing.
   void insertFromMimeData(const QMimeData* source) override;
 
  private:
@@ -59,6 +69,13 @@ class console_view : public QPlainTextEdit {
   void update_editing();
   // Deletes back from the cursor to where `move` takes it, but not past the input start.
   void delete_back_to(QTextCursor::MoveOperation move);
+  // After a key that moved the cursor back along the line from the answer: a cursor that went
+  // past the input start stops there, and a selection made by the key ends there.
+  void stop_at_input_start();
+  // Keeps where the cursor stands while it stands in the answer (see answer_place_).
+  void remember_answer_place();
+  // Puts the cursor, without a selection, where it last stood in the answer.
+  void return_to_answer();
   // A selection that begins in the program's text and ends in the line being typed is narrowed
   // to its part in that line, so that what deletes or replaces it acts there. Any other selection
   // is left as it is.
@@ -67,6 +84,9 @@ class console_view : public QPlainTextEdit {
   void forget_edits();
 
   int input_start_ = 0;
+  // Where the cursor last stood in the answer. A document cursor, it follows the edits around it;
+  // at the input start it moves past output inserted there, so it stays at the answer's start.
+  QTextCursor answer_place_;
   bool writing_ = false;  // set while the view itself inserts text, whose effect it accounts for
   bool input_enabled_ = false;
 };

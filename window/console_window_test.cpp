@@ -543,6 +543,23 @@ TEST(ConsoleWindow, CutAndPasteOverTheWholeTextActOnTheTypedLine) {
   EXPECT_EQ(window.text().toStdString(), "Name: abc\n");
 }
 
+// Edit > Paste while the cursor stands in the program's text pastes where the cursor last stood
+// in the answer, as the keys do.
+TEST(ConsoleWindow, PasteInTheProgramsTextGoesWhereTheCursorStoodInTheAnswer) {
+  console_window window("tavenpw");
+  window.show();
+  window.run_started();
+  window.show_output("Name: ");
+  console_view& view = window.view();
+  view.setFocus();
+  QTest::keyClicks(&view, "ab");
+  QTest::keyClick(&view, Qt::Key_Left);
+  view.moveCursor(QTextCursor::Start);
+  QApplication::clipboard()->setText("pasted");
+  window.command("paste")->trigger();
+  EXPECT_EQ(window.text().toStdString(), "Name: apastedb");
+}
+
 // Format > Font accepted without a change keeps the font in use: the dialog opens on its style.
 // (A family may name its upright style other than "Normal" or "Regular", as DejaVu Sans Mono's
 // "Book"; the dialog then fell back to the family's first style, "Oblique".)

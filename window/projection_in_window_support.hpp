@@ -1,6 +1,6 @@
 // Helpers of the window tests that run real projections: a run directory holding the BIO file
-// fixture and a control file, the console program tavenp run there for comparison, and the same
-// projection run in a console window.
+// fixture and a control file (and, if asked, an earlier run's files), the console program tavenp
+// run there for comparison, and the same projection run in a console window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,35 @@ inline void prepare_projection(const std::filesystem::path& dir, const std::stri
   std::filesystem::copy_file(std::string(TAVEN_TEST_DATA) + "/tavenp/logistic.bio", dir / "logistic.bio",
                              std::filesystem::copy_options::overwrite_existing);
   std::ofstream((dir / "run.ctl").string(), std::ios::binary) << ctl;
+}
+
+// projection_control with the trajectory file (.prb) and the R data file (.rdat) on.
+inline std::string projection_control_with_side_files() {
+  std::string ctl = projection_control();
+  ctl.replace(ctl.find("\n0 0 0\n"), 7, "\n0 1 1\n");
+  return ctl;
+}
+
+// The files of an earlier run of projection_control_with_side_files, by name: its report,
+// trajectory file and R data file.
+inline const std::map<std::string, std::string> earlier_run_files = {
+    {"run.prj", "an old report\n"}, {"run.prb", "an old trajectory file\n"}, {"run.rdat", "an old R data file\n"}};
+
+// A run directory for projection_control_with_side_files where an earlier run left its files
+// (earlier_run_files): the run asks whether to replace them.
+inline void prepare_projection_after_earlier_run(const std::filesystem::path& dir) {
+  prepare_projection(dir, projection_control_with_side_files());
+  for (const auto& [name, text] : earlier_run_files) std::ofstream((dir / name).string(), std::ios::binary) << text;
+}
+
+// tavenp's console text `output` as the window shows it when `typed` was typed at the overwrite
+// question: the typed line stands after the question. Empty when `output` has no such question.
+inline std::string shown_with_typed_answer(std::string output, const std::string& typed) {
+  const std::string question = "Overwrite? (Y/n) ";
+  const std::size_t at = output.find(question);
+  if (at == std::string::npos) return {};
+  output.insert(at + question.size(), typed + "\n");
+  return output;
 }
 
 // Starts the program tavenpw on run.ctl in `dir` with the Qt platform `platform` ("offscreen",

@@ -1,7 +1,8 @@
 // The real projection in the console window, driven offscreen: its text is tavenp's console
 // output for the same input, its report is tavenp's, the window stays open after the run, the
-// overwrite question is answered by key events or cancelled by closing the window, a fatal
-// message shows in the window, and save writes the window's text. The program tavenpw itself
+// overwrite question is answered by key events (the answer, edited as at a line editor, decides
+// whether the earlier files are replaced) or cancelled by closing the window, a fatal message
+// shows in the window, and save writes the window's text. The program tavenpw itself
 // keeps its window open after its run. Under Xvfb: a selection over the question and the typed
 // answer, deleted, deletes only the answer.
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "testing/test_support.hpp"
@@ -123,6 +123,62 @@ TEST(ProjectionWindow, OverwriteQuestionAnsweredOrWindowClosed) {
   }
 }
 
+// "yes" typed at the question, then Home, Delete three times, "n" and Enter: the answer is edited
+// where the cursor shows, so the line sent is "n" and the earlier report, trajectory file and R
+// data file are kept; "yes" and Enter replaces them. The window shows what tavenp shows for the
+// line sent, and the files are tavenp's. Once the run has ended the same keys change nothing.
+TEST(ProjectionWindow, TheAnswerAsEditedDecidesWhetherTheEarlierFilesAreReplaced) {
+  test_support::fix_run_date();
+  test_support::temp_dir dir;
+  const struct {
+    const char* name;
+    void (*keys)(console_view&);  // what is done before Enter
+    const char* sent;
+    int status;
+  } cases[] = {
+      {"yes, Home, Delete x3, n",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "yes");
+         QTest::keyClick(&view, Qt::Key_Home);
+         for (int i = 0; i < 3; ++i) QTest::keyClick(&view, Qt::Key_Delete);
+         QTest::keyClicks(&view, "n");
+       },
+       "n", 1},
+      {"yes", [](console_view& view) { QTest::keyClicks(&view, "yes"); }, "yes", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path console_dir = dir.path() / c.name / "console";
+    const fs::path window_dir = dir.path() / c.name / "window";
+    for (const fs::path& d : {console_dir, window_dir}) test_support::prepare_projection_after_earlier_run(d);
+    std::ofstream((console_dir / "answer").string()) << c.sent << "\n";
+    const console_run expected = run_tavenp_program(console_dir, {"run.ctl"}, (console_dir / "answer").string());
+    ASSERT_EQ(expected.status, c.status) << expected.output;
+    const std::string shown = test_support::shown_with_typed_answer(expected.output, c.sent);
+    ASSERT_FALSE(shown.empty()) << expected.output;
+
+    console_window window("tavenpw");
+    window.show();
+    console_view& view = window.view();
+    const test_support::window_answer answer = [&](console_window&) {
+      c.keys(view);
+      QTest::keyClick(&view, Qt::Key_Return);
+    };
+    EXPECT_EQ(run_projection_in_window(window, window_dir, {"run.ctl"}, {answer}), c.status);
+    EXPECT_EQ(window.text().toStdString(), shown);
+    const bool kept = c.status != 0;
+    for (const auto& [name, text] : test_support::earlier_run_files) {
+      const std::string now = read_file((window_dir / name).string());
+      EXPECT_EQ(now == text, kept) << name;
+      EXPECT_EQ(now, read_file((console_dir / name).string())) << name;
+    }
+
+    view.setFocus();
+    answer(window);
+    EXPECT_EQ(window.text().toStdString(), shown) << "changed after the run";
+  }
+}
+
 // Under Xvfb, as on a desktop: "yes" typed at the question, then a selection that reaches into
 // the question's text deleted (Ctrl+A and Delete, Shift+Home and Backspace), then "n" and Enter.
 // The selection deletes only the typed "yes", so the answer is "n": the earlier report,
@@ -132,13 +188,6 @@ TEST(ProjectionWindowUnderXvfb, ASelectionOverTheQuestionDeletesOnlyTheAnswer) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
   test_support::fix_run_date();
   test_support::temp_dir dir;
-  // The trajectory file and the R data file on.
-  std::string ctl = projection_control();
-  const std::size_t switches = ctl.find("\n0 0 0\n");
-  ASSERT_NE(switches, std::string::npos) << ctl;
-  ctl.replace(switches, 7, "\n0 1 1\n");
-  const std::map<std::string, std::string> earlier = {
-      {"run.prj", "an old report\n"}, {"run.prb", "an old trajectory file\n"}, {"run.rdat", "an old R data file\n"}};
   const struct {
     const char* name;
     QKeyCombination select;
@@ -151,18 +200,12 @@ TEST(ProjectionWindowUnderXvfb, ASelectionOverTheQuestionDeletesOnlyTheAnswer) {
     SCOPED_TRACE(c.name);
     const fs::path console_dir = dir.path() / c.name / "console";
     const fs::path window_dir = dir.path() / c.name / "window";
-    for (const fs::path& d : {console_dir, window_dir}) {
-      prepare_projection(d, ctl);
-      for (const auto& [name, text] : earlier) std::ofstream((d / name).string(), std::ios::binary) << text;
-    }
+    for (const fs::path& d : {console_dir, window_dir}) test_support::prepare_projection_after_earlier_run(d);
     std::ofstream((console_dir / "answer").string()) << "n\n";
     const console_run expected = run_tavenp_program(console_dir, {"run.ctl"}, (console_dir / "answer").string());
     ASSERT_EQ(expected.status, 1) << expected.output;
-    const std::string question = "Overwrite? (Y/n) ";
-    std::string shown = expected.output;
-    const std::size_t at = shown.find(question);
-    ASSERT_NE(at, std::string::npos) << shown;
-    shown.insert(at + question.size(), "n\n");
+    const std::string shown = test_support::shown_with_typed_answer(expected.output, "n");
+    ASSERT_FALSE(shown.empty()) << expected.output;
 
     console_window window("tavenpw");
     window.show();
@@ -180,7 +223,9 @@ TEST(ProjectionWindowUnderXvfb, ASelectionOverTheQuestionDeletesOnlyTheAnswer) {
     };
     EXPECT_EQ(run_projection_in_window(window, window_dir, {"run.ctl"}, {answer}), 1);
     EXPECT_EQ(window.text().toStdString(), shown);
-    for (const auto& [name, text] : earlier) EXPECT_EQ(read_file((window_dir / name).string()), text) << name;
+    for (const auto& [name, text] : test_support::earlier_run_files) {
+      EXPECT_EQ(read_file((window_dir / name).string()), text) << name;
+    }
 
     view.setFocus();
     select_and_erase();
