@@ -1,7 +1,9 @@
 #include "fitrun/command_line.hpp"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "common/file_name_helpers.hpp"
 #include "common/stop.hpp"
@@ -32,6 +34,26 @@ std::string_view trim_right(std::string_view s) {
   run.con.a("FATAL: Path of input file \"").a(typed).a("\" is too long.").end_line();
   run.con.x(7).a("The full paths of the input file and of the output files beside it must fit in 512 characters.")
       .end_line();
+  abort_run(run);
+}
+
+// An argument that is empty or all blanks (the command line's separators) holds no name.
+bool is_blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+// Whether `name` can only be a folder: it ends in a separator ("/" or "\"), or its last part is
+// "." or "..". Adding ".sum" to such a name would make a hidden file in that folder.
+bool names_only_a_folder(std::string_view name) {
+  name = trim_right(name);
+  const std::size_t separator = name.find_last_of("/\\");
+  const std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
+  return last.empty() || last == "." || last == "..";
+}
+
+// The summary file would be a folder: refused before anything is written, since the summary
+// line is appended only at the run's end, when every other file is already in place.
+[[noreturn]] void refuse_folder_summary(taven_run& run, std::string_view name) {
+  run.con.a("FATAL: Summary file \"").a(name).a("\" names a directory, not a file.").end_line();
+  run.con.x(7).a("Give a file name as the second argument, or none for taven.sum beside the input file.").end_line();
   abort_run(run);
 }
 
@@ -101,7 +123,13 @@ void resolve_file_names(taven_run& run) {
   files.prn_name = stem + ".prn";
   files.summary_name = directory + "/taven.sum";
 
-  if (run.args.size() >= 2) {
+  // A blank second argument counts as not given, as a blank-padded field of the command line
+  // would: the summary file stays taven.sum in the input file's folder.
+  if (run.args.size() >= 2 && !is_blank(run.args[1])) {
+    // A name that is only a folder is refused, not turned into a hidden ".sum" inside it. A
+    // folder named without a separator at its end is the stem of a file beside it (results gives
+    // results.sum), as for any other name.
+    if (names_only_a_folder(run.args[1])) refuse_folder_summary(run, trim_right(run.args[1]));
     // The summary file may not exist yet: the status is not examined, and a missing file keeps
     // its name as typed, relative to the current directory.
     // A name too long for its field is refused rather than cut.
@@ -116,6 +144,9 @@ void resolve_file_names(taven_run& run) {
       con.x(7).a("Its full path must fit in 512 characters.").end_line();
       abort_run(run);
     }
+    // The name it comes to, ".sum" added where the rule adds it, may be an existing folder.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(summary, ignored)) refuse_folder_summary(run, summary);
     files.summary_name = summary;
     if (run.settings.verbosity >= 2) con.a("NOTE: Using SUM file: ").a(files.summary_name.trimmed()).end_line();
   }

@@ -130,6 +130,7 @@ TEST_F(CommandLine, Aborts) {
 }
 
 TEST_F(CommandLine, SummaryFileFromTheSecondArgument) {
+  fs::create_directory(dir_ + "/sub");
   struct Case {
     std::string arg;
     std::string summary;
@@ -139,6 +140,12 @@ TEST_F(CommandLine, SummaryFileFromTheSecondArgument) {
       {dir_ + "/allruns", dir_ + "/allruns.sum"},
       {dir_ + "/x/all.SUM", dir_ + "/x/all.SUM"},
       {"runs.Sum", "runs.Sum"},
+      // A folder named without a separator at its end is the stem of a file beside it.
+      {dir_ + "/sub", dir_ + "/sub.sum"},
+      // An argument that is empty or all blanks is no name: the summary file of the input's folder.
+      {"", dir_ + "/taven.sum"},
+      {"   ", dir_ + "/taven.sum"},
+      {" \t ", dir_ + "/taven.sum"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -148,6 +155,8 @@ TEST_F(CommandLine, SummaryFileFromTheSecondArgument) {
   }
   ASSERT_EQ(resolve({dir_ + "/run.inp", "allruns"}, 2), -1);
   EXPECT_EQ(output(), "NOTE: Using SUM file: allruns.sum\n");
+  ASSERT_EQ(resolve({dir_ + "/run.inp", "  "}, 2), -1);
+  EXPECT_EQ(output(), "");
 
   // The longest input path whose output names all fit, and a summary name that would not fit
   // once ".sum" is added.
@@ -158,6 +167,33 @@ TEST_F(CommandLine, SummaryFileFromTheSecondArgument) {
   EXPECT_EQ(resolve({dir_ + "/run.inp", summary}), 1);
   EXPECT_EQ(output(), "FATAL: Path of summary file \"" + summary + "\" is too long.\n"
                       "       Its full path must fit in 512 characters.\n");
+}
+
+// A summary file name that can only be a folder: one that ends in a separator or whose last part
+// is "." or "..", and one that names an existing folder once ".sum" is added where it belongs.
+TEST_F(CommandLine, SummaryFileThatNamesAFolderIsRefused) {
+  struct Case {
+    std::string arg;
+    std::string named;  // the name the message gives
+  };
+  fs::create_directory(dir_ + "/folder.sum");
+  const Case cases[] = {
+      {".", "."},
+      {"..", ".."},
+      {"sub/", "sub/"},
+      {"sub\\", "sub\\"},
+      {dir_ + "/", dir_ + "/"},
+      {dir_ + "/.  ", dir_ + "/."},
+      {"sub/..", "sub/.."},
+      {dir_ + "/folder.sum", dir_ + "/folder.sum"},
+      {dir_ + "/folder", dir_ + "/folder.sum"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    EXPECT_EQ(resolve({dir_ + "/run.inp", c.arg}), 1);
+    EXPECT_EQ(output(), "FATAL: Summary file \"" + c.named + "\" names a directory, not a file.\n"
+                        "       Give a file name as the second argument, or none for taven.sum beside the input file.\n");
+  }
 }
 
 }  // namespace

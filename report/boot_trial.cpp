@@ -100,7 +100,10 @@ void write_boot_trial(taven_run& run, int restarts, double b1k, double msy, doub
   if (run.boot.trial == 1) {
     files.det_file.open(std::string(run.files.det_name.trimmed()));
     write_det_header(files.det_file, run.data.nseries);
-    // The BIO file reaches its name only when its last trial is written.
+    // The BIO file is written under a temporary name and handed to the run's held files when it
+    // is closed; it takes its name only when the run places all its finished files together at
+    // its good end (record_run_files). A stop before then removes the temporary file, so no BIO
+    // file of this run stands under the name.
     files.bio_file.open(std::string(run.files.bio_name.trimmed()), text_file::open_mode::replace_whole,
                         &run.files_to_place);
     write_bio_header(run);
@@ -109,9 +112,10 @@ void write_boot_trial(taven_run& run, int restarts, double b1k, double msy, doub
   write_bio_records(run);
   write_trace(run, restarts, b1k, msy, k, q, loss);
   if (run.boot.trial == run.controls.nboot) {
-    // The BIO file is complete: it waits for the run's end to take its name. The detail file is
-    // written out now and stays open, so that a stop before the run's end still records itself
-    // there; the run closes it before it places its files.
+    // The BIO file is complete: closing it hands its temporary file to the run's held files,
+    // where it waits for the run's good end to take its name. The detail file is written out now
+    // and stays open, so that a stop before the run's end still records itself there; the run
+    // closes it before it places its files.
     files.bio_file.close();
     files.det_file.write_out();
   }

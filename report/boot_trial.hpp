@@ -21,13 +21,15 @@ namespace taven {
 
 // Writes trial `trial` of bootstrap_results, just fitted: the fit's restart count, B1/K, MSY, K,
 // q (1..nseries) and loss come as arguments; Bmsy, Fmsy, the biomass and F trajectories and the
-// exponent are read from the run state. Trial 1 creates (replacing) the detail and BIO files and
-// writes their headers; trial nboot completes and closes both. The BIO file is written under a
-// temporary name and takes its own name only when it is complete. The console trace (verbosity 1
-// or more): "Tr:", trial as I4, 2X, "Cn:", the restart count as I3 (plus 1 below verbosity 4),
-// 2X, " phi:" and Bmsy/K of the exponent for shape "G" or "B1/K:" and B1/K otherwise as F7.3, 2X,
-// "K:", ES9.3, 2X, "MSY:", ES9.3, 2X, the objective keyword, ":", the loss as ES14.8; from
-// verbosity 3 a line of the q values, from verbosity 4 a line of two blanks after it.
+// exponent are read from the run state. Trial 1 creates the detail file (replacing) and the BIO
+// file and writes their headers; trial nboot completes both, closes the BIO file and writes the
+// detail file out, leaving it open for the run to close. The BIO file is written under a
+// temporary name, handed at its close to the run's held files (files_to_place), and takes its own
+// name only when the run places its finished files together at its good end. The console trace
+// (verbosity 1 or more): "Tr:", trial as I4, 2X, "Cn:", the restart count as I3 (plus 1 below
+// verbosity 4), 2X, " phi:" and Bmsy/K of the exponent for shape "G" or "B1/K:" and B1/K otherwise
+// as F7.3, 2X, "K:", ES9.3, 2X, "MSY:", ES9.3, 2X, the objective keyword, ":", the loss as ES14.8;
+// from verbosity 3 a line of the q values, from verbosity 4 a line of two blanks after it.
 // A file that cannot be opened or written is a fatal stop naming it (text_file).
 void write_boot_trial(taven_run& run, int restarts, double b1k, double msy, double k, const double* q, double loss);
 

@@ -1,12 +1,15 @@
 // Shared by the report writers' unit tests: a run state with a small fixed data set and fit
 // results set directly (no fitting), a temporary report file, column helpers, and comparison of a
 // written report with the golden text under tests/data/report/ (see testing/test_support.hpp).
+// The builder of the three-series run state also serves the side-file tests
+// (side_files_test_support.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -46,6 +49,86 @@ inline void expect_golden(const std::string& actual, const std::string& name) {
   EXPECT_TRUE(test_support::matches_golden(actual, std::string(TAVEN_SOURCE_DIR) + "/tests/data/report/" + name));
 }
 
+// One series of a three-series run: its title, its kind ("CE", "CC", "I1", ...) and its weight.
+struct series_outline {
+  const char* title;
+  const char* qtype;
+  double weight;
+};
+
+// What the three-series runs of the report and side-file tests differ in, before their
+// observations: the title, the years, the series, the catchabilities (entries 1 to 3), the pairs of
+// years and correlations of the series' indices below the diagonal, in the order (2,1), (3,1),
+// (3,2), the estimate flags of the six parameters (entries 1 to 6), and the biomass at the start of
+// year y (1 to nyears + 1).
+struct three_series_outline {
+  const char* title;
+  int first_year;
+  int nyears;
+  series_outline series[3];
+  const double* q;
+  int npair[3];
+  double index_corr[3];
+  int est_flag[7];
+  std::function<double(int)> biomass;
+};
+
+// A FIT run of a logistic model conditioned on yield with the SSE objective, filled as `o` says:
+// settings (verbosity 1, seed 1234567, a Monte Carlo search of 20000 trials), the three series, the
+// MSY and K guesses and bounds, the off-diagonal index pairs and correlations (each index
+// correlates 1 with itself), the reference points (Bmsy 500, Fmsy 0.2) and, from the biomass, the
+// mean biomass of each year, the logistic surplus production at MSY `msy` and K `k`, and each
+// series' estimated index (q times the mean biomass). The observations, the diagonal of the index
+// pairs and the diagnostics are left to the fixture.
+inline void build_three_series_run(taven_run& r, const three_series_outline& o, double msy, double k) {
+  run_inputs::set_model(r, "LOGISTIC", "YLD", "SSE");
+  run_inputs::set_controls(r, 1);
+  r.settings.title = o.title;
+  r.settings.seed = 1234567;
+  r.controls.mc_mode = 1;
+  r.controls.mc_n = 20000;
+
+  series_data& d = r.data;
+  d.nseries = 3;
+  run_inputs::set_years(r, o.first_year, o.nyears);
+  for (int i = 1; i <= 3; ++i) {
+    d.series_title[i] = o.series[i - 1].title;
+    d.QTYPE[i] = o.series[i - 1].qtype;
+    d.series_weight[i] = o.series[i - 1].weight;
+    d.index_corr[i][i] = 1.0;
+  }
+  const int pairs[3][2] = {{2, 1}, {3, 1}, {3, 2}};
+  for (int p = 0; p < 3; ++p) {
+    const auto [i, j] = pairs[p];
+    d.npair[i][j] = d.npair[j][i] = o.npair[p];
+    d.index_corr[i][j] = d.index_corr[j][i] = o.index_corr[p];
+  }
+
+  param_bounds& b = r.bounds;
+  b.msy_guess = 120.0;
+  b.msy_min = 10.0;
+  b.msy_max = 1000.0;
+  b.k_guess = 1200.0;
+  b.k_min = 100.0;
+  b.k_max = 20000.0;
+  b.nparams = 6;
+  for (int j = 1; j <= 6; ++j) b.est_flag[j] = o.est_flag[j];
+
+  r.refpts.bmsy = 500.0;
+  r.refpts.fmsy = 0.2;
+  for (int i = 1; i <= 3; ++i) r.refpts.emsy[i] = r.refpts.fmsy / o.q[i];
+
+  model_trajectories& tr = r.traj;
+  for (int y = 1; y <= o.nyears + 1; ++y) tr.biomass[y] = o.biomass(y);
+  for (int y = 1; y <= o.nyears; ++y) {
+    const double mean = 0.5 * (tr.biomass[y] + tr.biomass[y + 1]);
+    tr.biomass_mean[y] = mean;
+    // Logistic surplus production: 4 MSY (B/K) (1 - B/K).
+    tr.surplus_prod[y] = 4.0 * msy * (mean / k) * (1.0 - mean / k);
+    for (int i = 1; i <= 3; ++i) tr.cpue_est[i][y] = o.q[i] * mean;
+  }
+}
+
 // A run of three series over the ten years 1991 to 2000 with the results of a logistic fit set
 // directly: a CE series with a missing catch (1994) and a missing effort (1996), a CC series and
 // an I1 survey index with a missing year (1993); the total catch of 1994 is missing.
@@ -63,77 +146,50 @@ struct fixture {
 
   void fill() {
     taven_run& r = *run;
-    run_inputs::set_model(r, "LOGISTIC", "YLD", "SSE");
-    run_inputs::set_controls(r, 1);
-    run_settings& s = r.settings;
-    s.title = "Test stock: three series, 1991-2000";
-    s.overwrite_prompt = 1;
-    s.seed = 1234567;
-
-    fit_controls& c = r.controls;
-    c.nboot = 500;
-    c.mc_mode = 1;
-    c.mc_n = 20000;
-    c.b1k_penalty_weight = 1.0;
-
-    series_data& d = r.data;
-    d.nseries = 3;
-    d.nyears = 10;
-    for (int y = 1; y <= 11; ++y) d.year[y] = 1990 + y;
-    d.series_title[1] = "Longline fleet, effort and catch";
-    d.series_title[2] = "Purse-seine CPUE and catch";
-    d.series_title[3] = "Research survey index";
-    d.QTYPE[1] = "CE";
-    d.QTYPE[2] = "CC";
-    d.QTYPE[3] = "I1";
-    d.series_weight[1] = 1.0;
-    d.series_weight[2] = 0.8;
-    d.series_weight[3] = 1.2;
-
-    bounds_and_guesses();
-    trajectories();
+    build_three_series_run(r,
+                           {.title = "Test stock: three series, 1991-2000",
+                            .first_year = 1991,
+                            .nyears = 10,
+                            .series = {{"Longline fleet, effort and catch", "CE", 1.0},
+                                       {"Purse-seine CPUE and catch", "CC", 0.8},
+                                       {"Research survey index", "I1", 1.2}},
+                            .q = q,
+                            .npair = {8, 7, 9},
+                            .index_corr = {0.412, -0.0561, 0.8779},
+                            .est_flag = {0, 0, 1, 1, 1, 1, 1},
+                            .biomass = [](int y) { return 900.0 - 31.5 * (y - 1) + 4.0 * std::sin(y); }},
+                           msy, k);
+    r.settings.overwrite_prompt = 1;
+    r.controls.nboot = 500;
+    r.controls.b1k_penalty_weight = 1.0;
+    guesses();
+    observations();
   }
 
-  void bounds_and_guesses() {
+  // The second guesses, the guesses of B1/K and q and the bounds of q, and which guesses were given.
+  void guesses() {
     param_bounds& b = run->bounds;
     b.b1k_guess = 0.8;
     b.b1k_guess2 = 0.95;
-    b.msy_guess = 120.0;
     b.msy_guess2 = 90.0;
-    b.k_guess = 1200.0;
     b.k_guess2 = 800.0;
-    b.msy_min = 10.0;
-    b.msy_max = 1000.0;
-    b.k_min = 100.0;
-    b.k_max = 20000.0;
     for (int i = 1; i <= 3; ++i) {
       b.qgues[i] = q[i] * 1.1;
       b.qgues2[i] = q[i] * 0.7;
       b.qmin[i] = q[i] / 50.0;
       b.qmax[i] = q[i] * 50.0;
     }
-    b.nparams = 6;
     b.nest = 5;
-    const int est[] = {0, 0, 1, 1, 1, 1, 1};
     const int given[] = {0, 1, 1, 0, 0, 1, 0};
-    for (int j = 1; j <= 6; ++j) {
-      b.est_flag[j] = est[j];
-      b.guess_given[j] = given[j];
-    }
+    for (int j = 1; j <= 6; ++j) b.guess_given[j] = given[j];
   }
 
-  void trajectories() {
+  void observations() {
     taven_run& r = *run;
     series_data& d = r.data;
     model_trajectories& tr = r.traj;
     fit_diagnostics& diag = r.diag;
-    r.refpts.bmsy = 500.0;
-    r.refpts.fmsy = 0.2;
-    for (int i = 1; i <= 3; ++i) r.refpts.emsy[i] = r.refpts.fmsy / q[i];
-
-    for (int y = 1; y <= 11; ++y) tr.biomass[y] = 900.0 - 31.5 * (y - 1) + 4.0 * std::sin(y);
     for (int y = 1; y <= 10; ++y) {
-      tr.biomass_mean[y] = 0.5 * (tr.biomass[y] + tr.biomass[y + 1]);
       const double b = tr.biomass_mean[y];
       // Catch series: CE series 1 and CC series 2; index series 3 holds the survey index. The
       // observations scatter around the model by up to about 40 % so the residual plots show bars.
@@ -157,8 +213,6 @@ struct fixture {
       tr.catch_est[2][y] = catch2 * std::exp(-0.2 * std::sin(1.3 * y + 2.0));
       tr.catch_est[3][y] = q[3] * b;
       tr.catch_est[0][y] = tr.catch_est[1][y] + tr.catch_est[2][y];
-      tr.surplus_prod[y] = 4.0 * msy * (b / k) * (1.0 - b / k);
-      for (int i = 1; i <= 3; ++i) tr.cpue_est[i][y] = q[i] * b;
     }
     // Missing observations: the CE series' catch in 1994 (so its CPUE, and the year's total), its
     // effort in 1996 (so its CPUE), and the survey index in 1993.
@@ -187,13 +241,6 @@ struct fixture {
       d.npair[i][i] = n;
       diag.rsquare[i] = 0.9 - 0.1 * i;
     }
-    d.npair[2][1] = d.npair[1][2] = 8;
-    d.npair[3][1] = d.npair[1][3] = 7;
-    d.npair[3][2] = d.npair[2][3] = 9;
-    d.index_corr[1][1] = d.index_corr[2][2] = d.index_corr[3][3] = 1.0;
-    d.index_corr[2][1] = d.index_corr[1][2] = 0.412;
-    d.index_corr[3][1] = d.index_corr[1][3] = -0.0561;
-    d.index_corr[3][2] = d.index_corr[2][3] = 0.8779;
     d.nobs = d.npair[1][1] + d.npair[2][2] + d.npair[3][3];
     diag.loss_total = 0.0;
     diag.loss_penalty = 0.0;

@@ -1,7 +1,7 @@
 // Shared by the tests of the side files of a fitting run (summary line, table file, R data
 // file): a FIT-run state filled directly (data series, estimates, trajectories, diagnostics,
-// model results; no fitting), and comparison with golden text under tests/data/sidefiles/ (see
-// testing/test_support.hpp).
+// model results; no fitting) with the three-series builder of report_test_support.hpp, and
+// comparison with golden text under tests/data/sidefiles/ (see testing/test_support.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 
 #include "common/console.hpp"
+#include "report/report_test_support.hpp"
 #include "state/fit_state.hpp"
 #include "state/taven_run.hpp"
-#include "testing/run_inputs.hpp"
 #include "testing/test_support.hpp"
 
 namespace taven::side_files_test {
@@ -43,26 +43,6 @@ struct fit_run {
   explicit fit_run(const temp_dir& dir) {
     run = std::make_unique<taven_run>(con);
     taven_run& r = *run;
-    run_inputs::set_model(r, "LOGISTIC", "YLD", "SSE");
-    run_inputs::set_controls(r, 1);
-    run_settings& s = r.settings;
-    s.title = R"(Hake "north" stock, C:\data\hake 2001-2008)";
-    s.rdat_enabled = 1;
-    s.prn_enabled = 1;
-    s.summary_enabled = 1;
-    s.annual_weights = 1;
-    s.seed = 1234567;
-
-    fit_controls& c = r.controls;
-    c.mc_mode = 1;
-    c.mc_n = 20000;
-
-    file_names& f = r.files;
-    f.input_name = R"(C:\runs\hake.inp)";
-    f.rdat_name = dir.file("hake.rdat");
-    f.prn_name = dir.file("hake.prn");
-    f.summary_name = dir.file("taven.sum");
-
     est.error_code = 0;
     est.b1k = 0.95;
     est.msy = 100.0;
@@ -71,59 +51,44 @@ struct fit_run {
     est.q[2] = 2.5e-4;
     est.q[3] = 4.0e-4;
     est.loss = 0.123456;
+    report_test::build_three_series_run(r,
+                                        {.title = R"(Hake "north" stock, C:\data\hake 2001-2008)",
+                                         .first_year = 2001,
+                                         .nyears = 8,
+                                         .series = {{"Research survey index", "I1", 1.0},
+                                                    {"Trawl fleet, effort and catch", "CE", 0.75},
+                                                    {"Longline CPUE and catch", "CC", 1.25}},
+                                         .q = est.q,
+                                         .npair = {5, 6, 7},
+                                         .index_corr = {0.25, -0.5, 0.75},
+                                         .est_flag = {0, 0, 1, 1, 1, 0, 1},  // B1/K held, q of series 2 held
+                                         .biomass = [](int y) { return 1000.0 - 40.0 * (y - 1); }},
+                                        est.msy, est.k);
+    run_settings& s = r.settings;
+    s.rdat_enabled = 1;
+    s.prn_enabled = 1;
+    s.summary_enabled = 1;
+    s.annual_weights = 1;
 
-    param_bounds& b = r.bounds;
-    b.msy_guess = 120.0;
-    b.msy_min = 10.0;
-    b.msy_max = 1000.0;
-    b.k_guess = 1200.0;
-    b.k_min = 100.0;
-    b.k_max = 20000.0;
-    b.nparams = 6;
-    const int flags[] = {0, 0, 1, 1, 1, 0, 1};  // B1/K held, q of series 2 held
-    for (int j = 1; j <= 6; ++j) b.est_flag[j] = flags[j];
+    file_names& f = r.files;
+    f.input_name = R"(C:\runs\hake.inp)";
+    f.rdat_name = dir.file("hake.rdat");
+    f.prn_name = dir.file("hake.prn");
+    f.summary_name = dir.file("taven.sum");
 
-    fill_data();
-    fill_fit();
-  }
-
-  void fill_data() {
-    series_data& d = run->data;
-    d.nseries = 3;
-    d.nyears = 8;
-    for (int y = 1; y <= 9; ++y) d.year[y] = 2000 + y;
-    d.series_title[1] = "Research survey index";
-    d.series_title[2] = "Trawl fleet, effort and catch";
-    d.series_title[3] = "Longline CPUE and catch";
-    d.QTYPE[1] = "I1";
-    d.QTYPE[2] = "CE";
-    d.QTYPE[3] = "CC";
-    d.series_weight[1] = 1.0;
-    d.series_weight[2] = 0.75;
-    d.series_weight[3] = 1.25;
+    series_data& d = r.data;
     d.obs_weight[2][3] = 0.5;
     d.obs_weight[3][7] = 2.0;
     for (int i = 1; i <= 3; ++i) d.npair[i][i] = 5 + i;
-    d.npair[2][1] = d.npair[1][2] = 5;
-    d.npair[3][1] = d.npair[1][3] = 6;
-    d.npair[3][2] = d.npair[2][3] = 7;
-    d.index_corr[1][1] = d.index_corr[2][2] = d.index_corr[3][3] = 1.0;
-    d.index_corr[2][1] = d.index_corr[1][2] = 0.25;
-    d.index_corr[3][1] = d.index_corr[1][3] = -0.5;
-    d.index_corr[3][2] = d.index_corr[2][3] = 0.75;
+    fill_observations();
+    fill_results();
   }
 
-  void fill_fit() {
-    taven_run& r = *run;
-    series_data& d = r.data;
-    model_trajectories& tr = r.traj;
-    r.refpts.bmsy = 500.0;
-    r.refpts.fmsy = 0.2;
-    for (int i = 1; i <= 3; ++i) r.refpts.emsy[i] = r.refpts.fmsy / est.q[i];
-    for (int y = 1; y <= 9; ++y) tr.biomass[y] = 1000.0 - 40.0 * (y - 1);
+  void fill_observations() {
+    series_data& d = run->data;
+    model_trajectories& tr = run->traj;
     for (int y = 1; y <= 8; ++y) {
-      const double bbar = 0.5 * (tr.biomass[y] + tr.biomass[y + 1]);
-      tr.biomass_mean[y] = bbar;
+      const double bbar = tr.biomass_mean[y];
       const double catch2 = 50.0 + 2.0 * y;
       const double catch3 = 30.0 + y;
       const double wobble = 1.0 + 0.05 * (y % 3 - 1);
@@ -138,8 +103,6 @@ struct fit_run {
       tr.f_year[3][y] = catch3 / bbar;
       tr.f_year[0][y] = (catch2 + catch3) / bbar;
       tr.catch_est[0][y] = 0.98 * (catch2 + catch3);
-      for (int i = 1; i <= 3; ++i) tr.cpue_est[i][y] = est.q[i] * bbar;
-      tr.surplus_prod[y] = 4.0 * est.msy * (bbar / est.k) * (1.0 - bbar / est.k);
     }
     d.cpue_obs[1][3] = -1.0;  // survey missing in 2003
     d.catch_obs[1][3] = -1.0;
@@ -149,7 +112,11 @@ struct fit_run {
     d.cpue_obs[2][5] = -1.0;
     d.catch_obs[0][5] = -1.0;
     tr.cpue_est[2][5] = -1.0;  // no estimated index that year
+  }
 
+  void fill_results() {
+    taven_run& r = *run;
+    model_trajectories& tr = r.traj;
     fit_diagnostics& diag = r.diag;
     diag.contrast = 0.32;
     diag.nearness = 0.875;

@@ -1,6 +1,7 @@
 // Helpers of the unit and end-to-end tests that work with files: a fresh directory for one test,
-// a file read back whole, its lines and blank-separated fields, comparison with a golden file, the
-// fixed date of the report and side-file golden files, and the message of a program stop. Tests only (it needs GoogleTest).
+// a file read back whole, its lines and blank-separated fields, the output files of a run without
+// their elapsed times, comparison with a golden file, the fixed date of the report and side-file
+// golden files, and the message of a program stop. Tests only (it needs GoogleTest).
 //
 // Golden files: TAVEN_UPDATE_GOLDEN=1 rewrites each golden file from the output instead of
 // comparing; review the difference before committing it.
@@ -11,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -68,6 +71,34 @@ inline std::vector<std::string> split_lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// Whether `line` tells the elapsed time of a taven run, the one thing in which the files of two
+// runs of one input differ: the report's "Elapsed time: " line and the vector of hours, minutes
+// and seconds of the R data file (a run shorter than a minute).
+inline bool tells_elapsed_time(const std::string& line) {
+  return line.starts_with("Elapsed time: ") || line.starts_with("c( 0.0000000E+000, 0.0000000E+000, ");
+}
+
+// The files of `folder` but those named in `left_out`, by name, each byte for byte but that every
+// line that tells the elapsed time reads "(elapsed time)".
+inline std::map<std::string, std::string> outputs_in(const std::string& folder,
+                                                     const std::set<std::string>& left_out) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (left_out.count(name) != 0) continue;
+    const std::string text = read_file(entry.path().string());
+    std::string& out = files[name];
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      const std::string line = text.substr(start, end - start);
+      out += tells_elapsed_time(line) ? std::string("(elapsed time)") : line;
+      if (end < text.size()) out += '\n';
+      start = end + 1;
+    }
+  }
+  return files;
 }
 
 // The blank-separated fields of a line.

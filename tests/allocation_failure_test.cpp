@@ -15,6 +15,7 @@
 #include <fstream>
 #include <new>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 namespace fs = std::filesystem;
+using taven::test_support::outputs_in;
 using taven::test_support::read_file;
 using taven::test_support::split_lines;
 using taven::test_support::temp_dir;
@@ -71,25 +73,11 @@ struct memory_case {
   std::vector<std::string> placed;
 };
 
-// The text of a file without the lines that tell the elapsed time.
-std::string without_elapsed_time(const std::string& text) {
-  std::string out;
-  for (const std::string& line : split_lines(text))
-    if (line.find("Elapsed time") == std::string::npos && !line.starts_with("c( 0.0000000E+000, 0.0000000E+000, "))
-      out += line + "\n";
-  return out;
-}
-
-// The files of `dir` but the inputs of `c`, by name, without their elapsed times.
-std::map<std::string, std::string> outputs_in(const std::string& dir, const memory_case& c) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    bool input = false;
-    for (const auto& in : c.inputs) input = input || in.first == name;
-    if (!input) files[name] = without_elapsed_time(read_file(entry.path().string()));
-  }
-  return files;
+// The names of the files that `c` reads.
+std::set<std::string> input_names(const memory_case& c) {
+  std::set<std::string> names;
+  for (const auto& [name, text] : c.inputs) names.insert(name);
+  return names;
 }
 
 // The allocations the last run of run_once made.
@@ -170,7 +158,7 @@ TEST_P(AllocationFailure, EveryFailedAllocationIsAFatalStop) {
   const auto [status, console] = run_once(c, run_dir, -1);
   ASSERT_EQ(status, 0) << console;
   const long total = allocations_of_run;
-  const std::map<std::string, std::string> good_run = outputs_in(run_dir, c);
+  const std::map<std::string, std::string> good_run = outputs_in(run_dir, input_names(c));
   for (long n = 1; n <= total; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
     const auto [failed_status, failed_console] = run_once(c, run_dir, n);
@@ -178,7 +166,7 @@ TEST_P(AllocationFailure, EveryFailedAllocationIsAFatalStop) {
     // elapsed time of more digits): one that ended before its n-th made no failure.
     if (allocations_of_run < n) continue;
     EXPECT_EQ(failed_status, 1) << failed_console;
-    std::map<std::string, std::string> files = outputs_in(run_dir, c);
+    std::map<std::string, std::string> files = outputs_in(run_dir, input_names(c));
     for (const auto& [name, text] : files) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     if (files.count(c.placed.front()) != 0) {
       // The run had placed its files: every one is a good run's, and the stop says so, on the

@@ -137,6 +137,10 @@ TEST_F(FaultRun, FaultsRefusedBeforeTheRun) {
   const std::string not_a_file =
       "NOTE:  Give a valid filename on command line (or use drag and drop).\n"
       "       Use \"taven -help\" to obtain a sample input file.\n";
+  const auto summary_folder = [](const std::string& name) {
+    return "FATAL: Summary file \"" + name + "\" names a directory, not a file.\n"
+           "       Give a file name as the second argument, or none for taven.sum beside the input file.\n";
+  };
   const Case cases[] = {
       {"restart limit beyond the integers", [&] { write("run.inp", edited("hake.inp", {{8, "3d-8 3000000"}})); },
        {"run.inp"}, "",
@@ -157,6 +161,14 @@ TEST_F(FaultRun, FaultsRefusedBeforeTheRun) {
        "       Its full path must fit in 512 characters.\n"},
       {"input file that is a directory", [&] { fs::create_directory(dir_ + "/sub.inp"); }, {"sub.inp"}, "",
        "FATAL: Input file \"sub.inp\" is a directory, not a file.\n" + not_a_file},
+      {"summary file that is the current folder", [&] { write("run.inp", edited("hake.inp", {{4, "10"}})); },
+       {"run.inp", "."}, "", summary_folder(".")},
+      {"summary file that is a folder",
+       [&] {
+         write("run.inp", edited("hake.inp", {{4, "10"}}));
+         fs::create_directory(dir_ + "/out");
+       },
+       {"run.inp", "out/"}, "", summary_folder("out/")},
       {"refused overwrite",
        [&] {
          write("run.inp", edited("hake.inp", {{4, "1"}}));

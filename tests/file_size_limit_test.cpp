@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,17 +52,11 @@ std::map<int, int> run_under_limits(const std::string& base, const limited_run& 
 
 // The files a run wrote in `folder` (its inputs and the test's own files left out), by name, their
 // text made independent of the folder and of the elapsed time.
-std::map<std::string, std::string> outputs_in(const std::string& folder, const limited_run& r) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (r.inputs.count(name) != 0 || name == "console.txt" || name == "status.txt") continue;
-    std::string text;
-    // The R data files hold the elapsed time as the last value of a vector line of their own.
-    for (const std::string& line : split_lines(normalized(read_file(entry.path().string()), folder)))
-      text += (line.starts_with("c( 0.0000000E+000, 0.0000000E+000, ") ? std::string("(elapsed time)") : line) + "\n";
-    files[name] = text;
-  }
+std::map<std::string, std::string> outputs_of_run(const std::string& folder, const limited_run& r) {
+  std::set<std::string> left_out = {"console.txt", "status.txt"};
+  for (const auto& [name, text] : r.inputs) left_out.insert(name);
+  std::map<std::string, std::string> files = outputs_in(folder, left_out);
+  for (auto& [name, text] : files) text = normalized(text, folder);
   return files;
 }
 
@@ -69,7 +64,7 @@ std::map<std::string, std::string> outputs_in(const std::string& folder, const l
 // size of the largest file it wrote.
 void sweep(const std::string& base, const limited_run& r) {
   ASSERT_EQ(run_under_limits(base, r, {0}).at(0), 0) << read_file(base + "/0/console.txt");
-  const std::map<std::string, std::string> reference = outputs_in(base + "/0", r);
+  const std::map<std::string, std::string> reference = outputs_of_run(base + "/0", r);
   std::uintmax_t largest = 0;
   for (const auto& entry : fs::directory_iterator(base + "/0"))
     if (r.inputs.count(entry.path().filename().string()) == 0) largest = std::max(largest, entry.file_size());
@@ -80,7 +75,7 @@ void sweep(const std::string& base, const limited_run& r) {
   for (const auto& [limit, status] : run_under_limits(base, r, limits)) {
     SCOPED_TRACE("ulimit -f " + std::to_string(limit));
     const std::string folder = base + "/" + std::to_string(limit);
-    const std::map<std::string, std::string> files = outputs_in(folder, r);
+    const std::map<std::string, std::string> files = outputs_of_run(folder, r);
     for (const auto& [name, text] : files) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     if (status == 0) {
       EXPECT_EQ(files, reference);

@@ -108,6 +108,22 @@ TEST_F(TavenInput, InputFileNamesOnTheCommandLine) {
   EXPECT_FALSE(fs::exists(dir_ + "/sample.inp"));
 }
 
+// A second argument that is empty or all blanks is no name: the summary line goes to taven.sum
+// in the input file's folder, never to a hidden ".sum".
+TEST_F(TavenInput, BlankSummaryFileArgumentIsNotGiven) {
+  write("sub/run.inp", edited("base.inp", {{4, "10"}}));
+  int runs = 0;
+  for (const char* blank : {"", "   "}) {
+    SCOPED_TRACE(std::string("\"") + blank + "\"");
+    EXPECT_EQ(run({"sub/run.inp", blank}).status, 0);
+    ++runs;
+    EXPECT_EQ(split_lines(read_file(dir_ + "/sub/taven.sum")).size(), 1u + runs);  // a header and a line a run
+    for (const std::string& folder : {dir_, dir_ + "/sub"})
+      for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+}
+
 TEST_F(TavenInput, WindowsLineEndsReadTheSame) {
   write("crlf.inp", edited("base.inp", {{4, "2"}}, -1, "\r\n"));
   const result r = run({"crlf.inp"});

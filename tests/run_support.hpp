@@ -24,6 +24,7 @@
 namespace run_support {
 
 using taven::test_support::fields_of;
+using taven::test_support::outputs_in;
 using taven::test_support::read_file;
 using taven::test_support::split_lines;
 
