@@ -23,6 +23,7 @@
 #include "common/signal_handlers.hpp"
 #include "common/stop.hpp"
 #include "common/stop_course.hpp"
+#include "testing/system_call_stand_ins.hpp"
 #include "testing/test_support.hpp"
 
 namespace taven {
@@ -343,6 +344,39 @@ TEST_F(WholeFile, FullDiskPartWayLeavesTheOldFile) {
 // has begun (a fatal stop), the file's later lines and its close or abandon drop what the pipe
 // does not take, and never wait for the reader. Each case runs in a child that an alarm kills if
 // it waits; the close must not fail either, so that the status stays the stop's.
+// write_out puts the report on the disk before the run places its other files: what is written so
+// far is in the file, and a plain file is synchronised, so that a disk that fails only then (an
+// error at fsync) stops the run there, before anything is placed. A pipe cannot be synchronised
+// and is only flushed.
+TEST_F(TextFile, WriteOutPutsTheFileOnTheDisk) {
+  const std::string p = path("report.fit");
+  text_file f;
+  f.open(p);
+  f.a("line one").end_line();
+  f.a("open line");
+  f.write_out();
+  EXPECT_EQ(test_support::read_file(p), "line one\nopen line\n");
+
+  test_support::fsync_error = EIO;
+  f.a("more").end_line();
+  EXPECT_EQ(stop_message([&] { f.write_out(); }), " FATAL: Cannot write file " + p + ": " + std::strerror(EIO));
+  clear_stop_course();
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  text_file piped;
+  piped.open("/dev/fd/" + std::to_string(ends[1]));
+  piped.a("through the pipe").end_line();
+  EXPECT_NO_THROW(piped.write_out());
+  test_support::restore_system_calls();
+  piped.close();
+  ::close(ends[1]);
+  char got[64] = {};
+  EXPECT_EQ(::read(ends[0], got, sizeof got - 1), 17);
+  EXPECT_STREQ(got, "through the pipe\n");
+  ::close(ends[0]);
+}
+
 TEST_F(TextFile, StoppingRunNeverWaitsOnAFullFifo) {
   struct fifo_case {
     const char* name;

@@ -63,14 +63,6 @@ class Placement : public program_test {
   }
 };
 
-// The R data files tell the run's time (the line of cpu.time's values): the rest must be equal.
-std::string without_run_time(const std::string& text) {
-  std::string out;
-  for (const std::string& line : split_lines(text))
-    if (!line.starts_with("c( 0.0000000E+000, 0.0000000E+000, ")) out += line + "\n";
-  return out;
-}
-
 // The shipped fit writes its R data file and its table file through links to files that the user
 // keeps in another folder. The rename of either fails at the placement: the run ends with status
 // 1 and the reason, on the console and at the end of its report; both kept files and the links
@@ -130,12 +122,13 @@ TEST_F(Placement, TwoSignalsLeaveAllFilesPlaced) {
     // Held back during the placement, both signals are taken when it ends: the first asks the run
     // to stop, the second ends the program at once, by its own number.
     EXPECT_TRUE(signalled.status == 128 + SIGTERM || signalled.status == 128 + SIGINT) << signalled.output;
+    const std::map<std::string, std::string> undisturbed = outputs_in(dir_ + "/undisturbed", {});
+    const std::map<std::string, std::string> placed = outputs_in(dir_ + "/signalled", {});
     for (const std::string& name : r.placed) {
       SCOPED_TRACE(name);
-      ASSERT_TRUE(fs::exists(dir_ + "/signalled/" + name));
+      ASSERT_EQ(placed.count(name), 1u);
       // R data files name the folder they were written in.
-      EXPECT_EQ(without_run_time(read_file(dir_ + "/signalled/" + name)),
-                replaced(without_run_time(read_file(dir_ + "/undisturbed/" + name)), "undisturbed/", "signalled/"));
+      EXPECT_EQ(placed.at(name), replaced(undisturbed.at(name), "undisturbed/", "signalled/"));
     }
     for (const auto& [name, text] : tree()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
   }
@@ -166,10 +159,10 @@ TEST_F(Placement, SummaryLineThatCannotBeAppendedSaysWhatStands) {
   const std::string report = read_file(dir_ + "/limited/run.fit");
   EXPECT_TRUE(report.ends_with("\n\n" + last)) << report.substr(report.size() - 200);
   EXPECT_EQ(read_file(dir_ + "/limited/taven.sum"), full_summary);
+  const std::map<std::string, std::string> undisturbed = outputs_in(dir_ + "/undisturbed", {});
+  const std::map<std::string, std::string> limited = outputs_in(dir_ + "/limited", {});
   for (const std::string& name : fit.placed)
-    EXPECT_EQ(without_run_time(read_file(dir_ + "/limited/" + name)),
-              replaced(without_run_time(read_file(dir_ + "/undisturbed/" + name)), "undisturbed/", "limited/"))
-        << name;
+    EXPECT_EQ(limited.at(name), replaced(undisturbed.at(name), "undisturbed/", "limited/")) << name;
 }
 
 }  // namespace
