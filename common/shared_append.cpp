@@ -105,10 +105,10 @@ shared_append_result shared_append::run() {
 
 shared_append::making shared_append::make_whole() {
   const std::string& temporary = temporary_;
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) fail("open", errno);
   // A second signal ends the program at once; its handler removes the file then.
-  const int slot = register_temporary(temporary.c_str());
+  int slot = -1;
+  const int fd = create_registered_temporary(temporary.c_str(), slot);
+  if (fd < 0) fail("open", errno);
   const auto drop = [&] {
     ::unlink(temporary.c_str());
     unregister_temporary(slot);

@@ -1,9 +1,13 @@
 #include "common/temporary_files.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+
+#include "common/signal_handlers.hpp"
 
 namespace taven {
 
@@ -44,6 +48,17 @@ void unregister_temporary(int slot) noexcept {
   if (slot < 0 || slot >= temporary_slots) return;
   int held = slot_held;
   slot_state[slot].compare_exchange_strong(held, slot_free);
+}
+
+int create_registered_temporary(const char* path, int& slot) noexcept {
+  const stop_signals_held signals_wait;
+  slot = -1;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fd;
+  const int err = errno;
+  slot = register_temporary(path);
+  errno = err;
+  return fd;
 }
 
 void remove_registered_temporaries() noexcept {

@@ -18,6 +18,12 @@ std::string temporary_name_beside(const std::string& target);
 int register_temporary(const char* path) noexcept;
 void unregister_temporary(int slot) noexcept;
 
+// Creates the temporary file `path` (a new file, for writing, closed on exec) and registers it, in
+// one step that a second signal cannot cut between the two (the stop signals wait for it), so
+// that no file is left that its handler would not remove. The descriptor, or -1 with errno set;
+// `slot` gets the registry's slot (see register_temporary).
+int create_registered_temporary(const char* path, int& slot) noexcept;
+
 // Removes every registered temporary file: the handler of a second signal calls it, so it makes
 // only async-signal-safe calls. A slot it has taken stays taken: the program ends in that handler.
 void remove_registered_temporaries() noexcept;

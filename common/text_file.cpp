@@ -124,14 +124,13 @@ void text_file::open_temporary() {
     // The name is kept before the file is made, so that nothing that can fail (memory) comes
     // between the file's creation and its record here.
     temporary_ = temporary_name_beside(target_);
-    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A second Ctrl-C ends the program at once; its handler removes the file then.
+    const int fd = create_registered_temporary(temporary_.c_str(), temporary_slot_);
     if (fd < 0) {
       temporary_.clear();
       if (errno == EEXIST) continue;
       fail("open");
     }
-    // A second Ctrl-C ends the program at once; its handler removes the file then.
-    temporary_slot_ = register_temporary(temporary_.c_str());
     // The new file keeps the old one's permissions.
     if (existed) static_cast<void>(::fchmod(fd, old.st_mode & 07777));
     file_ = ::fdopen(fd, "wb");

@@ -6,18 +6,23 @@
 //                                        EIO (the disk or the folder refuses it).
 //   TAVEN_STAND_IN_RENAME_SIGNALS=<end>  after a rename whose new name ends with <end> succeeds,
 //                                        the process sends itself SIGTERM and then SIGINT.
+//   TAVEN_STAND_IN_CREATE_SIGNALS=<text> after an open that creates a file whose name holds <text>
+//                                        (O_CREAT), the process sends itself SIGTERM and then
+//                                        SIGINT.
 //   TAVEN_STAND_IN_THREAD_FAIL=<bytes>   pthread_create with a stack of <bytes> fails with EAGAIN
 //                                        (memory too short for the thread's stack).
 //
 // A sanitizer build checks that its runtime comes first among the loaded libraries: run it with
 // ASAN_OPTIONS=verify_asan_link_order=0 beside LD_PRELOAD.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,6 +58,44 @@ extern "C" int rename(const char* from, const char* to) {
     ::kill(::getpid(), SIGINT);
   }
   return result;
+}
+
+namespace {
+
+using open_call = int (*)(const char*, int, ...);
+
+// open and open64: the system's call, then the signals of TAVEN_STAND_IN_CREATE_SIGNALS.
+int open_standing_in(open_call system_open, const char* name, int flags, va_list rest) {
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
+  const int fd = system_open(name, flags, mode);
+  const char* text = std::getenv("TAVEN_STAND_IN_CREATE_SIGNALS");
+  if (fd < 0 || (flags & O_CREAT) == 0 || text == nullptr || *text == '\0' || std::strstr(name, text) == nullptr)
+    return fd;
+  const int saved = errno;
+  ::kill(::getpid(), SIGTERM);
+  ::kill(::getpid(), SIGINT);
+  errno = saved;
+  return fd;
+}
+
+}  // namespace
+
+extern "C" int open(const char* name, int flags, ...) {
+  static const auto system_open = next_call<open_call>("open");
+  va_list rest;
+  va_start(rest, flags);
+  const int fd = open_standing_in(system_open, name, flags, rest);
+  va_end(rest);
+  return fd;
+}
+
+extern "C" int open64(const char* name, int flags, ...) {
+  static const auto system_open = next_call<open_call>("open64");
+  va_list rest;
+  va_start(rest, flags);
+  const int fd = open_standing_in(system_open, name, flags, rest);
+  va_end(rest);
+  return fd;
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {

@@ -134,6 +134,28 @@ TEST_F(Placement, TwoSignalsLeaveAllFilesPlaced) {
   }
 }
 
+// SIGTERM and then SIGINT right after a file made whole under a temporary name is created (the
+// first, the R data file of a fit, and the new summary file made whole before it is linked into
+// place): the second signal ends the program at once, but not between the file's creation and its
+// record among the temporary files, so that its handler removes the file. Nothing is placed and
+// no temporary file is left.
+TEST_F(Placement, TwoSignalsAtATemporaryFilesCreationLeaveNone) {
+  for (const char* created : {".rdat.tmp-", ".sum.tmp-"}) {
+    SCOPED_TRACE(created);
+    const placing_run fit{"fit",
+                          TAVEN_EXE,
+                          {{"run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}})}},
+                          "run.inp",
+                          {"run.rdat", "run.prn"}};
+    const result r = run_in("signalled", fit, with_stand_ins(std::string("TAVEN_STAND_IN_CREATE_SIGNALS=") + created));
+    EXPECT_TRUE(r.status == 128 + SIGTERM || r.status == 128 + SIGINT) << r.output;
+    for (const auto& [name, text] : tree()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    if (std::string(created) == ".rdat.tmp-") {
+      for (const std::string& name : fit.placed) EXPECT_FALSE(fs::exists(dir_ + "/signalled/" + name)) << name;
+    }
+  }
+}
+
 // The summary line is the one file a run writes after its other files are in place: when it cannot
 // be appended (the summary file has reached the file-size limit, as on a full disk), the run ends
 // with status 1 and a FATAL line that says that the run's other files are complete, at the end of
