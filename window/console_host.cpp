@@ -1,10 +1,13 @@
 #include "window/console_host.hpp"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <chrono>
 #include <exception>
 #include <string>
 
 #include "common/line_builder.hpp"
+#include "common/memory_reserve.hpp"
 #include "common/stop.hpp"
 #include "common/stop_course.hpp"
 #include "window/console_view.hpp"
@@ -27,6 +30,12 @@ console_host::console_host(console_window& window) : window_(window) {
 }
 
 void console_host::watch_for_interrupt() {
+  if (end_untold_.exchange(false)) {
+    // The worker had no memory for the event that tells the window of the run's end: the window
+    // shows the text that came before it, then the end.
+    QCoreApplication::sendPostedEvents(&window_, QEvent::MetaCall);
+    window_.run_ended(status_);
+  }
   wake_stopping_worker();
   if (interrupt_seen_ || stop_course().signal() == 0) return;
   interrupt_seen_ = true;
@@ -78,19 +87,34 @@ void console_host::awaiting_line() { emit line_awaited(); }
 void console_host::run(const program& body) {
   int status = exit_fatal;
   try {
-    status = body(console_);
-  } catch (const program_stop& stop) {
-    write_stop_message(console_, stop.message);
-    status = stop.status;
-  } catch (const std::exception& error) {
-    const program_stop stop = stop_for_exception(error);
-    write_stop_message(console_, stop.message);
-    status = stop.status;
+    try {
+      status = body(console_);
+    } catch (const program_stop& stop) {
+      write_stop_message(console_, stop.message);
+      status = stop.status;
+    } catch (const std::exception& error) {
+      const program_stop stop = stop_for_exception(error);
+      write_stop_message(console_, stop.message);
+      status = stop.status;
+    }
+    if (console_.line_is_open()) console_.end_line();
+  } catch (const std::exception&) {
+    // Memory ran out even for the stop's own lines (the run's files are closed and its temporary
+    // files removed as its run state went): a line that needs no memory tells it on standard
+    // error, as the console programs tell it.
+    begin_stop();
+    tell_memory_exhausted();
+    status = exit_fatal;
   }
-  if (console_.line_is_open()) console_.end_line();
   status_ = status;
   finished_ = true;
-  emit ended(status);
+  try {
+    emit ended(status);
+  } catch (const std::exception&) {
+    // No memory for the event that tells the window: the window's thread finds the end itself
+    // (watch_for_interrupt).
+    end_untold_ = true;
+  }
 }
 
 }  // namespace taven

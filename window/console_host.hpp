@@ -7,6 +7,10 @@
 // common/stop_course.hpp) stops the run the way it stops tavenp: the run's loops and writers find
 // it at their next check, and a read waiting for a typed line ends at once.
 //
+// The run's end reaches the window even when memory has run out: the stop's lines that cannot be
+// shown for want of memory are told on standard error (" FATAL: The run ran out of memory."), and
+// an end that the worker cannot hand over is found by the window's thread.
+//
 // A stop asked for while the worker waits in a system call (an open or a write on a FIFO that
 // nobody reads) must reach it there: the host wakes the worker (worker_thread::wake) every 100 ms
 // from the moment the stop is asked for until it has begun, also while wait() waits for the run's
@@ -78,6 +82,9 @@ class console_host final : public QObject, private console_display {
   std::unique_ptr<worker_thread> worker_;
   std::atomic<bool> finished_{false};
   std::atomic<int> status_{0};
+  // Set by the worker when it could not tell the window of the run's end (no memory for the
+  // event); the window's thread then shows the end itself.
+  std::atomic<bool> end_untold_{false};
   // Set once a signal was seen; closing the window asked the run to stop.
   bool interrupt_seen_ = false;
   bool close_asked_stop_ = false;
