@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "common/line_builder.hpp"
 #include "common/memory_reserve.hpp"
@@ -44,13 +45,15 @@ void console_host::watch_for_interrupt() {
   emit interrupt_requested();
 }
 
-void console_host::window_closing() {
+void console_host::window_closing() { stop_run(window_closed_message); }
+
+void console_host::stop_run(const char* message) {
   // A read waiting for a line is cancelled: a question takes that as a refusal, whatever else
   // was asked.
   answers_.close();
   if (!worker_ || finished_) return;
-  close_asked_stop_ = true;
-  ask_program_stop(window_closed_message);
+  program_asked_stop_ = true;
+  ask_program_stop(message);
   wake_stopping_worker();
 }
 
@@ -63,17 +66,24 @@ console_host::~console_host() {
   wait();
 }
 
-void console_host::start(program body) {
+void console_host::start(program body, std::unique_ptr<worker_thread> worker) {
   if (worker_) return;
+  std::function<void()> task = [this, body = std::move(body)] { run(body); };
   window_.run_started();
-  worker_ = std::make_unique<worker_thread>([this, body = std::move(body)] { run(body); });
+  if (!worker) {
+    worker_ = std::make_unique<worker_thread>(std::move(task));
+    return;
+  }
+  // Nothing that can fail comes after the worker has its task.
+  worker_ = std::move(worker);
+  worker_->hand(std::move(task));
 }
 
 void console_host::wait() {
   if (!worker_) return;
   while (!worker_->join_within(std::chrono::milliseconds(100))) wake_stopping_worker();
-  // The closed window's request has served: a later run in this process must not find it.
-  if (close_asked_stop_) withdraw_program_stop();
+  // The request of stop_run has served: a later run in this process must not find it.
+  if (program_asked_stop_) withdraw_program_stop();
 }
 
 void console_host::show_text(std::string_view text, bool end) {

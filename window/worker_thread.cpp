@@ -43,7 +43,15 @@ void unblock_stop_signals() {
   ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+worker_thread::worker_thread(std::size_t stack_size) { start(stack_size); }
+
 worker_thread::worker_thread(std::function<void()> body, std::size_t stack_size) : body_(std::move(body)) {
+  // Handed before the thread begins, so that it never waits for its task.
+  task_ = task_state::handed;
+  start(stack_size);
+}
+
+void worker_thread::start(std::size_t stack_size) {
   install_wake_handler();
   pthread_attr_t attr;
   int err = pthread_attr_init(&attr);
@@ -55,7 +63,36 @@ worker_thread::worker_thread(std::function<void()> body, std::size_t stack_size)
   joinable_ = true;
 }
 
-worker_thread::~worker_thread() { join(); }
+worker_thread::~worker_thread() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (task_ == task_state::awaited) task_ = task_state::none_coming;
+  }
+  changed_.notify_one();
+  join();
+}
+
+void worker_thread::hand(std::function<void()> body) noexcept {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (task_ != task_state::awaited) return;
+    body_ = std::move(body);
+    task_ = task_state::handed;
+  }
+  changed_.notify_one();
+}
+
+bool worker_thread::wait_for_task() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (task_ == task_state::awaited) {
+    // Nothing has been changed yet: a signal that asked the program to stop ends it now, as a
+    // second signal does. The wait is cut in short slices because a signal does not end it (and
+    // one taken by another thread, before that thread blocked the stop signals, is only recorded).
+    end_if_interrupted();
+    changed_.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  return task_ == task_state::handed;
+}
 
 void worker_thread::join() {
   if (!joinable_) return;
@@ -94,7 +131,8 @@ void* worker_thread::run(void* self) {
   sigemptyset(&wake);
   sigaddset(&wake, wake_signal());
   ::pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
-  static_cast<worker_thread*>(self)->body_();
+  auto& worker = *static_cast<worker_thread*>(self);
+  if (worker.wait_for_task()) worker.body_();
   return nullptr;
 }
 

@@ -2,12 +2,18 @@
 // (32 MiB unless told otherwise). std::thread cannot set the size of its stack, so the thread is
 // made with POSIX thread attributes.
 //
+// The thread can be made before its task is known: the windowed program makes it first, before
+// the window's toolkit starts, so that a thread that cannot be made is told before anything else
+// and a stop signal is answered while the toolkit starts. Such a thread waits for its task (hand),
+// and a signal that asks the program to stop while it waits ends the program at once by that
+// signal: nothing was changed yet. A thread that is never handed a task ends when it is destroyed.
+//
 // Signals: the program blocks SIGINT, SIGTERM and SIGHUP on its other threads (block_stop_signals,
-// called before the window's toolkit starts any thread), and the worker unblocks them, so that a
-// signal that asks the run to stop is taken by the worker and ends a system call that it waits in
-// (an open or write on a FIFO that nobody reads), as it does in the console programs. The
-// window's thread unblocks them again once the run has ended (unblock_stop_signals), so that a
-// signal still closes a finished window.
+// called once the worker is made and before the window's toolkit starts any thread), and the
+// worker unblocks them, so that a signal that asks the run to stop is taken by the worker and ends
+// a system call that it waits in (an open or write on a FIFO that nobody reads), as it does in the
+// console programs. The window's thread unblocks them again once the run has ended
+// (unblock_stop_signals), so that a signal still closes a finished window.
 //
 // When the run must stop without a signal (its window was closed), the window's thread wakes the
 // worker from such a call (wake) with a real-time signal of the program's own, the wake signal,
@@ -18,8 +24,10 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 
 namespace taven {
 
@@ -42,15 +50,22 @@ void install_wake_handler();
 
 class worker_thread {
  public:
-  // Starts `body` on a new thread named "taven-worker" whose stack holds `stack_size` bytes, with
-  // the stop signals and the wake signal unblocked (install_wake_handler first). Throws
-  // std::system_error when the thread cannot be made. `body` must not throw; what it throws ends
-  // the program.
+  // Starts a new thread named "taven-worker" whose stack holds `stack_size` bytes, with the stop
+  // signals and the wake signal unblocked (install_wake_handler first), which waits for its task
+  // (hand). While it waits, a signal that asked the program to stop (stop_course().signal())
+  // ends the program by that signal, within a few hundredths of a second. Throws
+  // std::system_error when the thread cannot be made.
+  explicit worker_thread(std::size_t stack_size = worker_stack_size);
+  // Starts a thread as above that runs `body` at once.
   explicit worker_thread(std::function<void()> body, std::size_t stack_size = worker_stack_size);
-  // Waits for the thread to end.
+  // Waits for the thread to end (join); a thread never handed a task is told that none will come.
   ~worker_thread();
   worker_thread(const worker_thread&) = delete;
   worker_thread& operator=(const worker_thread&) = delete;
+
+  // Hands the waiting thread its task, `body`, which it then runs; only the first task counts.
+  // Allocates nothing. `body` must not throw; what it throws ends the program.
+  void hand(std::function<void()> body) noexcept;
 
   // Waits for the thread to end; does nothing the second time.
   void join();
@@ -61,8 +76,16 @@ class worker_thread {
   void wake();
 
  private:
-  static void* run(void* self);
+  enum class task_state { awaited, handed, none_coming };
 
+  static void* run(void* self);
+  void start(std::size_t stack_size);
+  // Waits for the task; true when one was handed, false when none will come.
+  bool wait_for_task();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  task_state task_ = task_state::awaited;
   std::function<void()> body_;
   pthread_t thread_{};
   bool joinable_ = false;
