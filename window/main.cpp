@@ -49,9 +49,8 @@ int run_in_window(int& argc, char** argv, std::unique_ptr<taven::worker_thread> 
   taven::console_host host(window);
   // A signal that asks the program to end (Ctrl-C, SIGTERM, SIGHUP) stops the run as in tavenp,
   // then closes the window: the program ends by that signal once the run has ended its files.
-  // Once the run has ended, the window's thread takes the signals, so that one still closes the
-  // window (a signal that came meanwhile is taken at once).
-  QObject::connect(&window, &taven::console_window::finished, [] { taven::unblock_stop_signals(); });
+  // The worker takes the signals, after its run too (standing by), and ends the program itself
+  // should this thread not come to close the window.
   const auto quit_when_interrupted = [&host] {
     if (taven::stop_course().signal() != 0 && host.finished()) QApplication::quit();
   };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/signal_handlers.hpp"
+#include "common/stop_course.hpp"
 
 namespace taven {
 
@@ -68,7 +69,6 @@ worker_thread::~worker_thread() {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (task_ == task_state::awaited) task_ = task_state::none_coming;
   }
-  changed_.notify_one();
   join();
 }
 
@@ -94,14 +94,45 @@ bool worker_thread::wait_for_task() {
   return task_ == task_state::handed;
 }
 
+void worker_thread::stand_by() {
+  ::pthread_setname_np(::pthread_self(), "taven-standby");
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::chrono::steady_clock::time_point last_chance{};
+  bool signalled = false;
+  while (!released_) {
+    if (stop_course().signal() != 0) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!signalled) {
+        signalled = true;
+        last_chance = now + standby_grace;
+      } else if (now >= last_chance) {
+        // The window's thread did not end the program in time: it is held (in the toolkit). The
+        // run has closed its files; the program ends by the signal here.
+        end_if_interrupted();
+      }
+    }
+    changed_.wait_for(lock, std::chrono::milliseconds(20));
+  }
+}
+
+void worker_thread::release() noexcept {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+  }
+  changed_.notify_one();
+}
+
 void worker_thread::join() {
   if (!joinable_) return;
+  release();
   pthread_join(thread_, nullptr);
   joinable_ = false;
 }
 
 bool worker_thread::join_within(std::chrono::milliseconds limit) {
   if (!joinable_) return true;
+  release();
   timespec deadline{};
   ::clock_gettime(CLOCK_REALTIME, &deadline);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
@@ -132,7 +163,10 @@ void* worker_thread::run(void* self) {
   sigaddset(&wake, wake_signal());
   ::pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
   auto& worker = *static_cast<worker_thread*>(self);
-  if (worker.wait_for_task()) worker.body_();
+  if (worker.wait_for_task()) {
+    worker.body_();
+    worker.stand_by();
+  }
   return nullptr;
 }
 
