@@ -1,6 +1,7 @@
 // tavenpw: tavenp in a console window. The projection runs on a worker thread; the window shows
 // its console text and serves its reads, and stays open when the run ends. The exit status,
 // given when the window is closed, is the run's.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,6 +26,20 @@ namespace {
 
 // The line of a run stopped because the window's thread ran out of memory.
 constexpr const char* memory_stop_message = " FATAL: The run ran out of memory.";
+
+// The address space that the toolkit, the window and the run must find free when the toolkit
+// starts: twice what they take without a display (the toolkit and its window about 5 MiB, the run
+// about 9 MiB), for a display's libraries and what varies from one system to another.
+constexpr std::size_t room_for_window = std::size_t{32} * 1024 * 1024;
+
+// Whether `bytes` of address space can be had now (under a limit such as ulimit -v). Only looked
+// at: the range is given back at once, and no memory is touched.
+bool address_space_free(std::size_t bytes) noexcept {
+  void* range = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (range == MAP_FAILED) return false;
+  ::munmap(range, bytes);
+  return true;
+}
 
 // Writes " FATAL: Cannot start the run's thread: <reason>" on standard error, with calls that
 // need no memory (memory is what a thread most often cannot be made for).
@@ -102,6 +117,16 @@ int main(int argc, char** argv) {
   // system call it waits in: every other thread, the toolkit's included, is made with them
   // blocked.
   taven::block_stop_signals();
+  // The toolkit does not stop in order when memory runs out: short of it, it draws into a window
+  // it could not allocate (and crashes), ends for want of its platform's library, or waits for
+  // ever for a thread it could not make. It starts only with room to spare; without, the program
+  // says that the run ran out of memory (the worker, handed no task, ends).
+  if (!address_space_free(room_for_window)) {
+    taven::tell_memory_exhausted();
+    worker.reset();
+    taven::end_if_interrupted();
+    return taven::exit_fatal;
+  }
   int status = taven::exit_fatal;
   try {
     status = run_in_window(argc, argv, std::move(worker));
