@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -9,26 +10,29 @@ namespace taven {
 
 namespace {
 
-// Far more than the exception of a failed allocation and a stop's lines need. Given back, it serves
-// the allocator's next small requests.
-constexpr std::size_t reserve_size = 64 * 1024;
-
-void* reserve = nullptr;
+// The reserve, or nullptr once given back. Taken with an atomic exchange, so that of two threads
+// whose allocations fail at once (tavenpw's window and its worker) one gives it back and the other
+// finds it gone: it is freed once.
+std::atomic<void*> reserve{nullptr};
+static_assert(std::atomic<void*>::is_always_lock_free);
 
 // The new-handler: an allocation has failed. The reserve goes back, and the allocation fails
 // (the run stops for it) rather than being tried again: the stop, not the run, gets the room.
 [[noreturn]] void give_reserve_back() {
-  std::free(reserve);
-  reserve = nullptr;
+  std::free(reserve.exchange(nullptr));
   throw std::bad_alloc();
 }
 
 }  // namespace
 
 bool set_aside_memory_reserve() noexcept {
-  if (reserve != nullptr) return true;
-  reserve = std::malloc(reserve_size);
-  if (reserve == nullptr) return false;
+  if (reserve.load() == nullptr) {
+    void* block = std::malloc(memory_reserve_size);
+    if (block == nullptr) return false;
+    // Another thread may have set one aside meanwhile: the first one set aside stays.
+    void* none = nullptr;
+    if (!reserve.compare_exchange_strong(none, block)) std::free(block);
+  }
   std::set_new_handler(give_reserve_back);
   return true;
 }

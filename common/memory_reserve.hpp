@@ -5,12 +5,18 @@
 // process, like its signal handlers), taken once by main before the run.
 #pragma once
 
+#include <cstddef>
+
 namespace taven {
 
+// The size of the reserve: far more than the exception of a failed allocation and a stop's lines
+// need. Given back, it serves the allocator's next small requests.
+inline constexpr std::size_t memory_reserve_size = 64 * 1024;
+
 // Sets the reserve aside and makes a failed allocation (operator new) give it back before it
-// throws std::bad_alloc. False when the reserve cannot be had: memory is too short for a run to
-// begin (or even to stop in order), and the program says so and ends at once
-// (tell_memory_exhausted).
+// throws std::bad_alloc; threads whose allocations fail at the same moment give it back once.
+// False when the reserve cannot be had: memory is too short for a run to begin (or even to stop in
+// order), and the program says so and ends at once (tell_memory_exhausted).
 bool set_aside_memory_reserve() noexcept;
 
 // Writes " FATAL: The run ran out of memory." on standard error with a call that needs no memory,

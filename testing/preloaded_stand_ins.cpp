@@ -11,6 +11,10 @@
 //                                        SIGINT.
 //   TAVEN_STAND_IN_THREAD_FAIL=<bytes>   pthread_create with a stack of <bytes> fails with EAGAIN
 //                                        (memory too short for the thread's stack).
+//   TAVEN_STAND_IN_HOLD_DLOPEN=<end>     a dlopen of a file whose name ends with <end> never
+//                                        returns (a library's start that waits for ever); the
+//                                        thread it holds is renamed "taven-held", so that a test
+//                                        sees the hold in /proc/<pid>/task/*/comm.
 //
 // A sanitizer build checks that its runtime comes first among the loaded libraries: run it with
 // ASAN_OPTIONS=verify_asan_link_order=0 beside LD_PRELOAD.
@@ -96,6 +100,15 @@ extern "C" int open64(const char* name, int flags, ...) {
   const int fd = open_standing_in(system_open, name, flags, rest);
   va_end(rest);
   return fd;
+}
+
+extern "C" void* dlopen(const char* file, int mode) {
+  static const auto system_dlopen = next_call<void* (*)(const char*, int)>("dlopen");
+  if (ends_with_setting(file, "TAVEN_STAND_IN_HOLD_DLOPEN")) {
+    ::pthread_setname_np(::pthread_self(), "taven-held");
+    for (;;) ::pause();
+  }
+  return system_dlopen(file, mode);
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {

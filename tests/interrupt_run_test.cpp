@@ -3,7 +3,8 @@
 // temporary file, end their report (and the bootstrap's detail file) with whole lines and the
 // line that says the run was interrupted, and leave no BIO file that could pass for this run's.
 // A question waiting for its answer is interrupted too, before any file is touched. tavenpw stops
-// its worker the same way and closes its window.
+// its worker the same way and closes its window; one signal ends it also before its run begins,
+// and a worker thread that cannot be made is a fatal stop, told on standard error.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -56,7 +57,8 @@ class InterruptedRun : public program_test {
   InterruptedRun() : program_test((fs::temp_directory_path() / "interrupt_run_XXXXXX").string()) {}
 
   // Starts `exe` with `args` in the run directory, standard input from `input`, console to
-  // dir_ + ".console", with the signals' default actions (a test runner may ignore some).
+  // dir_ + ".console", with the signals' default actions (a test runner may ignore some) and the
+  // environment variables `extra_env` ("NAME=value") in place of the test's own.
   // With `output` (a descriptor, such as a pipe's writing end), standard output goes there and
   // only standard error to the console file.
   pid_t start(const std::string& exe, const std::vector<std::string>& args, const std::string& input = "/dev/null",
@@ -84,8 +86,14 @@ class InterruptedRun : public program_test {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<std::string> env = {"SOURCE_DATE_EPOCH=0"};
     env.insert(env.end(), extra_env.begin(), extra_env.end());
+    // A variable given here takes the place of the test's own.
+    const auto given = [&](const char* e) {
+      for (const std::string& set : env)
+        if (std::strncmp(e, set.c_str(), set.find('=') + 1) == 0) return true;
+      return false;
+    };
     for (char** e = environ; *e != nullptr; ++e)
-      if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0) env.emplace_back(*e);
+      if (!given(*e)) env.emplace_back(*e);
     std::vector<char*> envp, argv;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -555,6 +563,66 @@ TEST_F(InterruptedRun, WindowProgramStopsItsWorker) {
   EXPECT_EQ(last_line(read_file(dir_ + "/run.prj")), interruption_line("SIGINT"));
   EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"tiny.bio", "pause.ctl", "pause.prj", "big.bio", "run.ctl",
                                                              "run.prj", "run.prb"}));
+}
+
+// The environment of tavenpw without a display, with the stand-ins of the C library loaded
+// (testing/preloaded_stand_ins.cpp) and set by `settings`.
+std::vector<std::string> window_with_stand_ins(const std::string& settings) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {"QT_QPA_PLATFORM=offscreen", std::string("LD_PRELOAD=") + TAVEN_STAND_INS,
+          // The sanitizer's runtime is no longer the first library loaded.
+          "ASAN_OPTIONS=" + (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
+              "verify_asan_link_order=0",
+          settings};
+}
+
+// Whether the process `pid` has a thread named `name`.
+bool has_thread(pid_t pid, const std::string& name) {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+    if (read_file((task.path() / "comm").string()) == name + "\n") return true;
+  return false;
+}
+
+// tavenpw whose worker thread cannot be made (pthread_create refuses its 32 MiB stack, as when
+// memory is short): it says so on standard error and ends by itself with status 1, before any
+// window could wait for an answer that nobody gives, and changes no file.
+TEST_F(InterruptedRun, WindowProgramWhoseThreadCannotStart) {
+  write("big.bio", thousand_trial_bio());
+  write("run.ctl", long_projection);
+  // Standard output apart: the console file gets standard error only.
+  const int discarded = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(discarded, 0);
+  const pid_t pid = start(TAVENPW_EXE, {"run.ctl"}, "/dev/null",
+                          window_with_stand_ins("TAVEN_STAND_IN_THREAD_FAIL=33554432"), discarded);
+  close(discarded);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(finish(pid, std::chrono::seconds(20)), 1);
+  EXPECT_EQ(read_file(dir_ + ".console"), " FATAL: Cannot start the run's thread: Resource temporarily unavailable\n");
+  EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl"}));
+}
+
+// A signal while the window's toolkit starts, before the worker has its task: the start is held
+// for ever (the load of the toolkit's platform plugin never returns), as it may wait when memory
+// is short, in a thread that takes no stop signal. The worker, made before the toolkit, takes the
+// signal and ends the program at once by it; no file was changed.
+TEST_F(InterruptedRun, WindowProgramStoppedBeforeItsRunBegins) {
+  write("big.bio", thousand_trial_bio());
+  write("run.ctl", long_projection);
+  for (const signal_case& sig : signals) {
+    SCOPED_TRACE(sig.name);
+    const pid_t pid =
+        start(TAVENPW_EXE, {"run.ctl"}, "/dev/null", window_with_stand_ins("TAVEN_STAND_IN_HOLD_DLOPEN=/libqoffscreen.so"));
+    ASSERT_GT(pid, 0);
+    const bool held = wait_until(pid, [&] { return has_thread(pid, "taven-held"); });
+    kill(pid, sig.number);
+    const auto signalled = std::chrono::steady_clock::now();
+    const int status = finish(pid, std::chrono::seconds(1));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+    ASSERT_TRUE(held) << read_file(dir_ + ".console");
+    EXPECT_EQ(status, 128 + sig.number) << took.count() << " ms";
+    EXPECT_EQ(files_in_run_directory(), (std::set<std::string>{"big.bio", "run.ctl"}));
+  }
 }
 #endif
 

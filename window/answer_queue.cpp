@@ -1,8 +1,10 @@
 #include "window/answer_queue.hpp"
 
+#include <chrono>
 #include <utility>
 
 #include "common/line_reader.hpp"
+#include "common/stop_course.hpp"
 
 namespace taven {
 
@@ -25,7 +27,12 @@ void answer_queue::close() {
 
 bool answer_queue::pop(std::string& line) {
   std::unique_lock lock(mutex_);
-  ready_.wait(lock, [this] { return closed_ || !lines_.empty(); });
+  while (!closed_ && lines_.empty()) {
+    // The window's thread closes the queue when a signal has come, unless it is held (in the
+    // toolkit, short of memory): the reader looks for the signal itself between short waits.
+    if (stop_course().signal() != 0) return false;
+    ready_.wait_for(lock, std::chrono::milliseconds(20));
+  }
   if (lines_.empty()) return false;
   std::string& next = lines_.front();
   if (next.size() > max_line_length) {

@@ -17,7 +17,8 @@ class answer_queue {
   // No more lines will come: a blocked read wakes up. Lines already queued are still served.
   void close();
   // Blocks until a line is there or the queue is closed. Gives the next line and true, or false
-  // when the queue is closed and empty (the window is gone: no line will come). A line longer
+  // when the queue is closed and empty (the window is gone: no line will come), or empty once a
+  // signal asked the program to stop (stop_course().signal()). A line longer
   // than `max_line_length` is served in pieces of that length, as console reads of standard
   // input are.
   bool pop(std::string& line);

@@ -1,10 +1,14 @@
 #include "window/answer_queue.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "common/line_reader.hpp"
+#include "common/stop_course.hpp"
+#include "testing/test_support.hpp"
 #include "window/worker_thread.hpp"
 
 namespace taven {
@@ -38,6 +42,23 @@ TEST(AnswerQueue, ServesLinesInOrderThenEndOfInputOnceClosed) {
   EXPECT_TRUE(ok[4]);
   EXPECT_EQ(got[4], "n");
   EXPECT_FALSE(ok[5]);
+}
+
+// A signal that asked the program to stop ends a read that waits for a line, although nobody
+// closes the queue (the window's thread may be held in the toolkit); lines typed ahead are served
+// first. In a child process, which an alarm (SIGALRM) ends when the read waits for ever.
+TEST(AnswerQueue, ASignalEndsTheWaitForALine) {
+  const int raw = test_support::in_child([] {
+    ::alarm(10);
+    answer_queue answers;
+    answers.push("typed ahead");
+    ask_stop(SIGTERM);
+    std::string line;
+    const bool typed = answers.pop(line) && line == "typed ahead";
+    const bool ended = !answers.pop(line);
+    ::_exit(typed && ended ? 0 : 3);
+  });
+  EXPECT_EQ(WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw), 0);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "window/console_host.hpp"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <chrono>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "common/line_builder.hpp"
+#include "common/memory_reserve.hpp"
 #include "common/stop.hpp"
 #include "common/stop_course.hpp"
 #include "window/console_view.hpp"
@@ -27,6 +31,12 @@ console_host::console_host(console_window& window) : window_(window) {
 }
 
 void console_host::watch_for_interrupt() {
+  if (end_untold_.exchange(false)) {
+    // The worker had no memory for the event that tells the window of the run's end: the window
+    // shows the text that came before it, then the end.
+    QCoreApplication::sendPostedEvents(&window_, QEvent::MetaCall);
+    window_.run_ended(status_);
+  }
   wake_stopping_worker();
   if (interrupt_seen_ || stop_course().signal() == 0) return;
   interrupt_seen_ = true;
@@ -35,13 +45,15 @@ void console_host::watch_for_interrupt() {
   emit interrupt_requested();
 }
 
-void console_host::window_closing() {
+void console_host::window_closing() { stop_run(window_closed_message); }
+
+void console_host::stop_run(const char* message) {
   // A read waiting for a line is cancelled: a question takes that as a refusal, whatever else
   // was asked.
   answers_.close();
   if (!worker_ || finished_) return;
-  close_asked_stop_ = true;
-  ask_program_stop(window_closed_message);
+  program_asked_stop_ = true;
+  ask_program_stop(message);
   wake_stopping_worker();
 }
 
@@ -54,17 +66,24 @@ console_host::~console_host() {
   wait();
 }
 
-void console_host::start(program body) {
+void console_host::start(program body, std::unique_ptr<worker_thread> worker) {
   if (worker_) return;
+  std::function<void()> task = [this, body = std::move(body)] { run(body); };
   window_.run_started();
-  worker_ = std::make_unique<worker_thread>([this, body = std::move(body)] { run(body); });
+  if (!worker) {
+    worker_ = std::make_unique<worker_thread>(std::move(task));
+    return;
+  }
+  // Nothing that can fail comes after the worker has its task.
+  worker_ = std::move(worker);
+  worker_->hand(std::move(task));
 }
 
 void console_host::wait() {
   if (!worker_) return;
   while (!worker_->join_within(std::chrono::milliseconds(100))) wake_stopping_worker();
-  // The closed window's request has served: a later run in this process must not find it.
-  if (close_asked_stop_) withdraw_program_stop();
+  // The request of stop_run has served: a later run in this process must not find it.
+  if (program_asked_stop_) withdraw_program_stop();
 }
 
 void console_host::show_text(std::string_view text, bool end) {
@@ -78,19 +97,34 @@ void console_host::awaiting_line() { emit line_awaited(); }
 void console_host::run(const program& body) {
   int status = exit_fatal;
   try {
-    status = body(console_);
-  } catch (const program_stop& stop) {
-    write_stop_message(console_, stop.message);
-    status = stop.status;
-  } catch (const std::exception& error) {
-    const program_stop stop = stop_for_exception(error);
-    write_stop_message(console_, stop.message);
-    status = stop.status;
+    try {
+      status = body(console_);
+    } catch (const program_stop& stop) {
+      write_stop_message(console_, stop.message);
+      status = stop.status;
+    } catch (const std::exception& error) {
+      const program_stop stop = stop_for_exception(error);
+      write_stop_message(console_, stop.message);
+      status = stop.status;
+    }
+    if (console_.line_is_open()) console_.end_line();
+  } catch (const std::exception&) {
+    // Memory ran out even for the stop's own lines (the run's files are closed and its temporary
+    // files removed as its run state went): a line that needs no memory tells it on standard
+    // error, as the console programs tell it.
+    begin_stop();
+    tell_memory_exhausted();
+    status = exit_fatal;
   }
-  if (console_.line_is_open()) console_.end_line();
   status_ = status;
   finished_ = true;
-  emit ended(status);
+  try {
+    emit ended(status);
+  } catch (const std::exception&) {
+    // No memory for the event that tells the window: the window's thread finds the end itself
+    // (watch_for_interrupt).
+    end_untold_ = true;
+  }
 }
 
 }  // namespace taven

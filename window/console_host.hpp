@@ -7,6 +7,10 @@
 // common/stop_course.hpp) stops the run the way it stops tavenp: the run's loops and writers find
 // it at their next check, and a read waiting for a typed line ends at once.
 //
+// The run's end reaches the window even when memory has run out: the stop's lines that cannot be
+// shown for want of memory are told on standard error (" FATAL: The run ran out of memory."), and
+// an end that the worker cannot hand over is found by the window's thread.
+//
 // A stop asked for while the worker waits in a system call (an open or a write on a FIFO that
 // nobody reads) must reach it there: the host wakes the worker (worker_thread::wake) every 100 ms
 // from the moment the stop is asked for until it has begun, also while wait() waits for the run's
@@ -41,10 +45,16 @@ class console_host final : public QObject, private console_display {
   // Cancels the program's reads and waits for the run to end.
   ~console_host() override;
 
-  // Starts `body` on a worker thread with a 32 MiB stack (once).
-  void start(program body);
+  // Runs `body` on `worker`, a worker thread made earlier that waits for its task (tavenpw makes
+  // it before the window's toolkit starts), or on a worker thread with a 32 MiB stack made now
+  // when `worker` is null (once). Throws std::system_error when a thread made now cannot be made
+  // (and std::bad_alloc), before the run has begun; the worker given then ends without a task.
+  void start(program body, std::unique_ptr<worker_thread> worker = nullptr);
   // Waits for the run to end (returns at once when none was started).
   void wait();
+  // Cancels the program's reads and asks a run still going to stop at its next check, with
+  // status 1 and `message` (a string literal), as closing the window does.
+  void stop_run(const char* message);
   bool finished() const { return finished_.load(); }
   // The run's exit status; meaningful once finished() is true.
   int status() const { return status_.load(); }
@@ -78,9 +88,13 @@ class console_host final : public QObject, private console_display {
   std::unique_ptr<worker_thread> worker_;
   std::atomic<bool> finished_{false};
   std::atomic<int> status_{0};
-  // Set once a signal was seen; closing the window asked the run to stop.
+  // Set by the worker when it could not tell the window of the run's end (no memory for the
+  // event); the window's thread then shows the end itself.
+  std::atomic<bool> end_untold_{false};
+  // Set once a signal was seen.
   bool interrupt_seen_ = false;
-  bool close_asked_stop_ = false;
+  // stop_run asked the run to stop.
+  bool program_asked_stop_ = false;
   // The signal handler only records the signal; this timer of the window's thread looks for it.
   QTimer interrupt_watch_;
 };

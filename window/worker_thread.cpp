@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/signal_handlers.hpp"
+#include "common/stop_course.hpp"
 
 namespace taven {
 
@@ -43,7 +44,15 @@ void unblock_stop_signals() {
   ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+worker_thread::worker_thread(std::size_t stack_size) { start(stack_size); }
+
 worker_thread::worker_thread(std::function<void()> body, std::size_t stack_size) : body_(std::move(body)) {
+  // Handed before the thread begins, so that it never waits for its task.
+  task_ = task_state::handed;
+  start(stack_size);
+}
+
+void worker_thread::start(std::size_t stack_size) {
   install_wake_handler();
   pthread_attr_t attr;
   int err = pthread_attr_init(&attr);
@@ -55,16 +64,75 @@ worker_thread::worker_thread(std::function<void()> body, std::size_t stack_size)
   joinable_ = true;
 }
 
-worker_thread::~worker_thread() { join(); }
+worker_thread::~worker_thread() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (task_ == task_state::awaited) task_ = task_state::none_coming;
+  }
+  join();
+}
+
+void worker_thread::hand(std::function<void()> body) noexcept {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (task_ != task_state::awaited) return;
+    body_ = std::move(body);
+    task_ = task_state::handed;
+  }
+  changed_.notify_one();
+}
+
+bool worker_thread::wait_for_task() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (task_ == task_state::awaited) {
+    // Nothing has been changed yet: a signal that asked the program to stop ends it now, as a
+    // second signal does. The wait is cut in short slices because a signal does not end it (and
+    // one taken by another thread, before that thread blocked the stop signals, is only recorded).
+    end_if_interrupted();
+    changed_.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  return task_ == task_state::handed;
+}
+
+void worker_thread::stand_by() {
+  ::pthread_setname_np(::pthread_self(), "taven-standby");
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::chrono::steady_clock::time_point last_chance{};
+  bool signalled = false;
+  while (!released_) {
+    if (stop_course().signal() != 0) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!signalled) {
+        signalled = true;
+        last_chance = now + standby_grace;
+      } else if (now >= last_chance) {
+        // The window's thread did not end the program in time: it is held (in the toolkit). The
+        // run has closed its files; the program ends by the signal here.
+        end_if_interrupted();
+      }
+    }
+    changed_.wait_for(lock, std::chrono::milliseconds(20));
+  }
+}
+
+void worker_thread::release() noexcept {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+  }
+  changed_.notify_one();
+}
 
 void worker_thread::join() {
   if (!joinable_) return;
+  release();
   pthread_join(thread_, nullptr);
   joinable_ = false;
 }
 
 bool worker_thread::join_within(std::chrono::milliseconds limit) {
   if (!joinable_) return true;
+  release();
   timespec deadline{};
   ::clock_gettime(CLOCK_REALTIME, &deadline);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count();
@@ -94,7 +162,11 @@ void* worker_thread::run(void* self) {
   sigemptyset(&wake);
   sigaddset(&wake, wake_signal());
   ::pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
-  static_cast<worker_thread*>(self)->body_();
+  auto& worker = *static_cast<worker_thread*>(self);
+  if (worker.wait_for_task()) {
+    worker.body_();
+    worker.stand_by();
+  }
   return nullptr;
 }
 
