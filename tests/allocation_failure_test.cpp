@@ -23,6 +23,7 @@
 #include "common/stop_course.hpp"
 #include "fitrun/fitting_main.hpp"
 #include "projection/projection_main.hpp"
+#include "testing/failing_operator_new.hpp"
 #include "testing/test_support.hpp"
 
 namespace {
@@ -31,25 +32,9 @@ namespace {
 std::atomic<long> allocations{0};
 std::atomic<long> fail_at{-1};
 
-void* allocate(std::size_t size) {
-  if (++allocations == fail_at.load()) throw std::bad_alloc();
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-// An allocation that may fail without an exception (a sort's scratch buffer) has a way on without
-// it: it is neither counted nor failed.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+bool allocation_fails() noexcept { return ++allocations == fail_at.load(); }
 
 namespace {
 

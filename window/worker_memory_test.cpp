@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "testing/failing_operator_new.hpp"
 #include "testing/test_support.hpp"
 #include "window/console_host.hpp"
 #include "window/console_window.hpp"
@@ -23,26 +24,13 @@ namespace {
 // The next allocations of this thread that fail.
 thread_local int failing_allocations = 0;
 
-void* allocate(std::size_t size) {
-  if (failing_allocations > 0) {
-    --failing_allocations;
-    throw std::bad_alloc();
-  }
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+bool allocation_fails() noexcept {
+  if (failing_allocations <= 0) return false;
+  --failing_allocations;
+  return true;
+}
 
 namespace taven {
 namespace {
