@@ -89,17 +89,17 @@ int stdio_console::exit_status(int status) {
   if (flush_and_check()) return status;
   // The run's stop has shown this message already.
   if (!write_failure_told() && !stop_course().stopping_as(stop_reason::lost_console)) {
-    const std::string message = with_placed_files_told(standard_output_failure_message(write_error())) + "\n";
+    const std::string message = standard_output_failure_message(write_error()) + "\n";
     std::string_view rest = message;
     static_cast<void>(send(STDERR_FILENO, rest));
   }
   return exit_fatal;
 }
 
-void check_console_written(console& con) {
-  if (con.flush_and_check()) return;
-  con.write_failure_told_ = true;
-  fatal_stop(standard_output_failure_message(con.write_error()));
+void console::check_written() {
+  if (flush_and_check()) return;
+  write_failure_told_ = true;
+  fatal_stop(standard_output_failure_message(write_error()));
 }
 
 void console::show_open_line() {

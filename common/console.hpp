@@ -55,8 +55,15 @@ class console : public line_builder {
   }
   // The system's reason (errno) for the first failed write; 0 when none failed.
   int write_error() const { return write_error_; }
-  // Whether the program has told the console's failure as a stop's message (check_console_written).
+  // Whether the program has told the console's failure as a stop's message (check_written).
   bool write_failure_told() const { return write_failure_told_; }
+
+  // The run's check of its console once its closing lines are written, while its report is still
+  // open: when a write to the console has failed since the program started (a full disk, a closed
+  // standard output, a reader that has gone), the run stops there as at a fatal error, with
+  // " FATAL: Cannot write to standard output: <reason>" (told with the placed files, stop.hpp), so
+  // that its report ends with the reason too; the program's end does not tell it a second time.
+  void check_written();
 
   // Shows the open line as it stands now (progress marks that must appear while the work goes
   // on), without ending it: the text written so far goes out and is flushed. The line stays open
@@ -88,19 +95,11 @@ class console : public line_builder {
 
  private:
   void emit_line(std::string_view line) final;
-  friend void check_console_written(console& con);
   int write_error_ = 0;
   bool write_failure_told_ = false;
   std::size_t shown_ = 0;  // characters of the open line already written out
   bool asking_ = false;    // a question's text is being written, or its answer read
 };
-
-// The run's check of its console once its closing lines are written, while its report is still
-// open: when a write to the console has failed since the program started (a full disk, a closed
-// standard output, a reader that has gone), the run stops there as at a fatal error, with
-// " FATAL: Cannot write to standard output: <reason>" (told with the placed files, stop.hpp), so
-// that its report ends with the reason too; the program's end does not tell it a second time.
-void check_console_written(console& con);
 
 // A question or a pause as a scope: begins the question (console::begin_question) and, when the
 // scope is left in the normal way, ends it. Left by a stop (a refusal, an answer that ends the run,

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "common/stop.hpp"
@@ -134,6 +135,35 @@ TEST(HeldFiles, FailedPlacementKeepsTheFilesBehindLinks) {
                            std::strerror(EIO));
     for (const auto& [name, text] : kept) EXPECT_EQ(read_file(dir.file("kept/" + name)), text) << name;
   }
+}
+
+// On a file system without hard links the earlier file moves aside during the placement. When the
+// folder refuses both its rename of this run's file and the move back, the earlier file is not
+// removed: it stays under the name it was kept by, and a line after the FATAL one says where.
+TEST(HeldFiles, AnEarlierFileThatCannotBePutBackIsKeptAndNamed) {
+  temp_dir dir;
+  std::ofstream(dir.file("run.prn")) << "the user's table\n";
+  test_support::link_error = EPERM;
+  test_support::rename_error = EIO;
+  test_support::rename_failures = 2;
+  test_support::rename_failing_end = "/run.prn";
+  std::string message;
+  {
+    held_files holder;
+    text_file file;
+    file.open(dir.file("run.prn"), text_file::open_mode::replace_whole, &holder);
+    file.a("this run's table").end_line();
+    file.close();
+    message = stop_message([&] { holder.place_all(); });
+  }
+  test_support::restore_system_calls();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().string());
+  ASSERT_EQ(names.size(), 1u);
+  const std::string kept_as = names[0];
+  EXPECT_EQ(read_file(kept_as), "the user's table\n");
+  EXPECT_EQ(message, " FATAL: Cannot replace file " + dir.file("run.prn") + ": " + std::strerror(EIO) +
+                         "\n NOTE: The earlier file " + dir.file("run.prn") + " is kept as " + kept_as + ".");
 }
 
 }  // namespace

@@ -2,17 +2,25 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "common/stop_course.hpp"
 #include "common/stop_messages.hpp"
 
 namespace taven {
 
+namespace {
+
+// A fatal stop with `message`, told with the placed files.
+program_stop fatal(std::string message) { return {exit_fatal, with_placed_files_told(std::move(message))}; }
+
+}  // namespace
+
 void stop_program(int status, std::string_view message) {
   // From here on a signal waits for the stop's record to be written (stop_course.hpp).
   begin_stop();
-  if (status != exit_fatal) throw program_stop{status, std::string(message)};
-  throw program_stop{status, with_placed_files_told(std::string(message))};
+  if (status == exit_fatal) throw fatal(std::string(message));
+  throw program_stop{status, std::string(message)};
 }
 
 void stop_file_kept(std::string_view name) {
@@ -21,9 +29,8 @@ void stop_file_kept(std::string_view name) {
 
 program_stop stop_for_exception(const std::exception& error) {
   begin_stop();  // from here a signal waits for the stop's record
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-    return {exit_fatal, with_placed_files_told(" FATAL: The run ran out of memory.")};
-  return {exit_fatal, with_placed_files_told(std::string(" FATAL: ") + error.what())};
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return fatal(" FATAL: The run ran out of memory.");
+  return fatal(std::string(" FATAL: ") + error.what());
 }
 
 std::string file_failure_message(std::string_view action, std::string_view path, int err) {

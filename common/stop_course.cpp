@@ -69,7 +69,7 @@ void begin_stop() noexcept {
     if (course.compare_exchange_weak(earlier, delivered.word())) break;
   }
   const int reason = stop_state(earlier).asked_by();
-  if (reason == stop_reason::lost_console) throw program_stop{exit_fatal, with_placed_files_told(lost_console_message())};
+  if (reason == stop_reason::lost_console) throw program_stop{exit_fatal, lost_console_message()};
   if (reason == stop_reason::program) throw program_stop{exit_fatal, program_stop_message.load()};
   throw program_stop{128 + reason, interrupt_message(reason, files_stage(), at_question)};
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <new>
 #include <string>
 
 #include "common/run_files_stage.hpp"
@@ -111,6 +112,43 @@ TEST(StopCourse, ASignalDuringAStopIsKeptToEndBy) {
   } catch (const program_stop& stop) {
     EXPECT_EQ(stop.status, 128 + SIGINT);
   }
+  clear_stop_course();
+}
+
+// A fatal stop once the run's finished files are in place says that they are complete: its last
+// line ends so, in place of a closing full stop, before any line ends that follow it. Before the
+// placement, and for a stop that is not fatal, the message stays as it is.
+TEST(StopCourse, FatalStopAfterThePlacementSaysTheFilesAreComplete) {
+  const std::string complete = "; the run's other files are complete.";
+  struct message_case {
+    const char* message;
+    std::string placed;
+  };
+  const message_case cases[] = {
+      {" FATAL: Cannot write file t.sum: File too large", std::string(" FATAL: Cannot write file t.sum: File too large") + complete},
+      {" FATAL: The run ran out of memory.", " FATAL: The run ran out of memory" + complete},
+      {"FATAL: First line.\nNOTE:  Second line.\n", "FATAL: First line.\nNOTE:  Second line" + complete + "\n"},
+      {"", ""},
+  };
+  for (const message_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    for (const bool placed : {false, true}) {
+      clear_stop_course();
+      note_file_changed();
+      if (placed) note_files_placed();
+      const auto stopped = [&](int status) {
+        try {
+          stop_program(status, c.message);
+        } catch (const program_stop& stop) {
+          return stop.message;
+        }
+        return std::string("no stop");
+      };
+      EXPECT_EQ(stopped(exit_fatal), placed ? c.placed : std::string(c.message));
+      EXPECT_EQ(stopped(exit_normal), c.message);
+    }
+  }
+  EXPECT_EQ(stop_for_exception(std::bad_alloc()).message, " FATAL: The run ran out of memory" + complete);
   clear_stop_course();
 }
 

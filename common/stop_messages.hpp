@@ -20,11 +20,11 @@ namespace taven {
 std::string interrupt_message(int signal_number, run_files_stage stage = run_files_stage::incomplete,
                               bool at_question = false);
 
-// The message of a fatal stop as it stands at the stage the run's files have reached: once its
-// finished files are in place (a summary line that cannot be appended, a report that cannot be
-// closed, a console that failed, memory that ran out after the placement), its last line ends
-// with "; the run's other files are complete." in place of a closing full stop. Before that, and
-// for an empty message, the message as it is.
+// The message of a fatal stop (stop_program, stop_for_exception) as it stands at the stage the
+// run's files have reached: once its finished files are in place (a summary line that cannot be
+// appended, a report that cannot be closed, a console that failed, memory that ran out after the
+// placement), its last line ends with "; the run's other files are complete." in place of a
+// closing full stop. Before that, and for an empty message, the message as it is.
 std::string with_placed_files_told(std::string message);
 
 // " FATAL: Cannot write to standard output: <reason>": the message of a console that failed, and,

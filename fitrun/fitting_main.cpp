@@ -175,7 +175,7 @@ void fitting_main(taven_run& run, int argc, char** argv) {
   closing_message(con, run.files.report_name.trimmed(), neg_corr, est.error_code, s.verbosity);
   // A console that failed, even in these last lines, fails the run, and the report, still open,
   // says why.
-  check_console_written(con);
+  con.check_written();
   run.report.fit_report.close();
 }
 

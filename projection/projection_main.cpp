@@ -61,7 +61,7 @@ void projection_main(tavenp_run& run) {
   con.end_line();
   // A console that failed, even in these last lines, fails the run, and the report, still open,
   // says why. The console's lines also come out before the graphing program's.
-  check_console_written(con);
+  con.check_written();
   run.report.close();
   if (c.run_graph == 1) run_graphing_program(c.prj_file_name.str());
 }

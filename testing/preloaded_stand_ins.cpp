@@ -41,6 +41,14 @@ bool ends_with_setting(const char* name, const char* setting) {
   return n >= e && std::strcmp(name + n - e, end) == 0;
 }
 
+// The process sends itself SIGTERM and then SIGINT; errno stays as it was.
+void send_two_signals() {
+  const int saved = errno;
+  ::kill(::getpid(), SIGTERM);
+  ::kill(::getpid(), SIGINT);
+  errno = saved;
+}
+
 template <class Call>
 Call next_call(const char* symbol) {
   return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, symbol));
@@ -57,48 +65,24 @@ extern "C" int rename(const char* from, const char* to) {
     return -1;
   }
   const int result = system_rename(from, to);
-  if (result == 0 && ends_with_setting(to, "TAVEN_STAND_IN_RENAME_SIGNALS")) {
-    ::kill(::getpid(), SIGTERM);
-    ::kill(::getpid(), SIGINT);
-  }
+  if (result == 0 && ends_with_setting(to, "TAVEN_STAND_IN_RENAME_SIGNALS")) send_two_signals();
   return result;
 }
 
-namespace {
-
-using open_call = int (*)(const char*, int, ...);
-
-// open and open64: the system's call, then the signals of TAVEN_STAND_IN_CREATE_SIGNALS.
-int open_standing_in(open_call system_open, const char* name, int flags, va_list rest) {
-  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
+// The programs create their files with open (a 64-bit build's open takes large files as they are).
+extern "C" int open(const char* name, int flags, ...) {
+  static const auto system_open = next_call<int (*)(const char*, int, ...)>("open");
+  mode_t mode = 0;
+  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    va_list rest;
+    va_start(rest, flags);
+    mode = va_arg(rest, mode_t);
+    va_end(rest);
+  }
   const int fd = system_open(name, flags, mode);
   const char* text = std::getenv("TAVEN_STAND_IN_CREATE_SIGNALS");
-  if (fd < 0 || (flags & O_CREAT) == 0 || text == nullptr || *text == '\0' || std::strstr(name, text) == nullptr)
-    return fd;
-  const int saved = errno;
-  ::kill(::getpid(), SIGTERM);
-  ::kill(::getpid(), SIGINT);
-  errno = saved;
-  return fd;
-}
-
-}  // namespace
-
-extern "C" int open(const char* name, int flags, ...) {
-  static const auto system_open = next_call<open_call>("open");
-  va_list rest;
-  va_start(rest, flags);
-  const int fd = open_standing_in(system_open, name, flags, rest);
-  va_end(rest);
-  return fd;
-}
-
-extern "C" int open64(const char* name, int flags, ...) {
-  static const auto system_open = next_call<open_call>("open64");
-  va_list rest;
-  va_start(rest, flags);
-  const int fd = open_standing_in(system_open, name, flags, rest);
-  va_end(rest);
+  if (fd >= 0 && (flags & O_CREAT) != 0 && text != nullptr && *text != '\0' && std::strstr(name, text) != nullptr)
+    send_two_signals();
   return fd;
 }
 

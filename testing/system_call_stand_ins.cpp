@@ -14,6 +14,7 @@ std::atomic<int> flock_error{0};
 std::atomic<int> link_error{0};
 std::atomic<int> fsync_error{0};
 std::atomic<int> rename_error{0};
+std::atomic<int> rename_failures{1};
 std::string rename_failing_end;
 std::function<void()> before_next_link;
 std::function<void()> before_next_fsync;
@@ -23,6 +24,7 @@ void restore_system_calls() {
   link_error = 0;
   fsync_error = 0;
   rename_error = 0;
+  rename_failures = 1;
   rename_failing_end.clear();
   before_next_link = nullptr;
   before_next_fsync = nullptr;
@@ -70,9 +72,9 @@ extern "C" int fsync(int fd) {
 
 extern "C" int rename(const char* from, const char* to) {
   const std::string_view name(to);
-  if (rename_error != 0 && !rename_failing_end.empty() && name.ends_with(rename_failing_end)) {
-    // Once: what comes after the failure (putting an earlier file back) goes to the system.
-    errno = rename_error.exchange(0);
+  if (rename_error != 0 && !rename_failing_end.empty() && name.ends_with(rename_failing_end) &&
+      rename_failures.fetch_sub(1) > 0) {
+    errno = rename_error;
     return -1;
   }
   return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));

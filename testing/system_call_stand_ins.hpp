@@ -16,9 +16,11 @@ extern std::atomic<int> flock_error;
 extern std::atomic<int> link_error;
 extern std::atomic<int> fsync_error;
 
-// The first rename whose new name ends with `rename_failing_end` (when it is not empty) fails with
-// `rename_error`, which goes back to 0.
+// The first `rename_failures` renames (1 unless set) whose new name ends with `rename_failing_end`
+// (when it is not empty) fail with `rename_error`; later ones (an earlier file put back) go to the
+// system.
 extern std::atomic<int> rename_error;
+extern std::atomic<int> rename_failures;
 extern std::string rename_failing_end;
 
 // Runs once inside the next link (or fsync) call, before the call does its work: another run that

@@ -37,6 +37,15 @@ struct placing_run {
   std::vector<std::string> placed;
 };
 
+// The shipped fit with its R data file, table file and summary line (line 4 = 111).
+placing_run shipped_fit() {
+  return {"fit",
+          TAVEN_EXE,
+          {{"run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}})}},
+          "run.inp",
+          {"run.rdat", "run.prn"}};
+}
+
 class Placement : public program_test {
  protected:
   Placement() : program_test((fs::temp_directory_path() / "taven_placement_XXXXXX").string()) {}
@@ -97,11 +106,7 @@ TEST_F(Placement, FailedRenameKeepsTheUsersFilesBehindLinks) {
 // once, but only after the placement: every finished file is in place and equal to an undisturbed
 // run's, and no temporary file is left.
 TEST_F(Placement, TwoSignalsLeaveAllFilesPlaced) {
-  const placing_run fit{"fit",
-                        TAVEN_EXE,
-                        {{"run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}})}},
-                        "run.inp",
-                        {"run.rdat", "run.prn"}};
+  const placing_run fit = shipped_fit();
   const placing_run bootstrap{
       "bootstrap",
       TAVEN_EXE,
@@ -140,13 +145,9 @@ TEST_F(Placement, TwoSignalsLeaveAllFilesPlaced) {
 // record among the temporary files, so that its handler removes the file. Nothing is placed and
 // no temporary file is left.
 TEST_F(Placement, TwoSignalsAtATemporaryFilesCreationLeaveNone) {
+  const placing_run fit = shipped_fit();
   for (const char* created : {".rdat.tmp-", ".sum.tmp-"}) {
     SCOPED_TRACE(created);
-    const placing_run fit{"fit",
-                          TAVEN_EXE,
-                          {{"run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}})}},
-                          "run.inp",
-                          {"run.rdat", "run.prn"}};
     const result r = run_in("signalled", fit, with_stand_ins(std::string("TAVEN_STAND_IN_CREATE_SIGNALS=") + created));
     EXPECT_TRUE(r.status == 128 + SIGTERM || r.status == 128 + SIGINT) << r.output;
     for (const auto& [name, text] : tree()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
@@ -162,11 +163,7 @@ TEST_F(Placement, TwoSignalsAtATemporaryFilesCreationLeaveNone) {
 // the console and of the report; the other files are an undisturbed run's, the summary file is
 // left as it was.
 TEST_F(Placement, SummaryLineThatCannotBeAppendedSaysWhatStands) {
-  const placing_run fit{"fit",
-                        TAVEN_EXE,
-                        {{"run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}})}},
-                        "run.inp",
-                        {"run.rdat", "run.prn"}};
+  const placing_run fit = shipped_fit();
   ASSERT_EQ(run_in("undisturbed", fit).status, 0);
   const std::string full_summary = std::string(100 * 1024, 's') + "\n";
   write("limited/taven.sum", full_summary);
