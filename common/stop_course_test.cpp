@@ -8,9 +8,12 @@
 
 #include "common/run_files_stage.hpp"
 #include "common/stop.hpp"
+#include "testing/test_support.hpp"
 
 namespace taven {
 namespace {
+
+using test_support::stop_message;
 
 // A request is delivered once, as a stop with status 128 + the signal's number and the line that
 // names the signal and how far the run's files had come: none changed, incomplete, all in place
@@ -39,13 +42,8 @@ TEST(StopCourse, DeliveredOnceAsAStop) {
     ask_stop(c.number);
     ask_stop(SIGINT + SIGTERM);  // a later request does not replace the first
     EXPECT_EQ(stop_course().signal(), c.number);
-    try {
-      check_interrupt();
-      ADD_FAILURE() << c.name << " was not delivered";
-    } catch (const program_stop& stop) {
-      EXPECT_EQ(stop.status, 128 + c.number);
-      EXPECT_EQ(stop.message, std::string(" FATAL: The run was interrupted by ") + c.name + c.outcome);
-    }
+    EXPECT_EQ(stop_message([] { check_interrupt(); }, 128 + c.number),
+              std::string(" FATAL: The run was interrupted by ") + c.name + c.outcome);
     EXPECT_TRUE(stop_course().stopping_as(c.number));
     EXPECT_NO_THROW(check_interrupt());
   }
@@ -58,13 +56,7 @@ TEST(StopCourse, LostConsoleStopsWithStatusOne) {
   clear_stop_course();
   ask_stop(stop_reason::lost_console);
   EXPECT_EQ(stop_course().signal(), 0);
-  try {
-    check_interrupt();
-    ADD_FAILURE() << "the lost console's stop was not delivered";
-  } catch (const program_stop& stop) {
-    EXPECT_EQ(stop.status, exit_fatal);
-    EXPECT_EQ(stop.message, " FATAL: Cannot write to standard output: Broken pipe");
-  }
+  EXPECT_EQ(stop_message([] { check_interrupt(); }), " FATAL: Cannot write to standard output: Broken pipe");
   EXPECT_TRUE(stop_course().stopping_as(stop_reason::lost_console));
 
   clear_stop_course();
@@ -106,12 +98,7 @@ TEST(StopCourse, ASignalDuringAStopIsKeptToEndBy) {
   ask_program_stop(" FATAL: The window was closed.");
   EXPECT_TRUE(ask_stop(SIGINT));
   EXPECT_FALSE(ask_stop(stop_reason::lost_console));
-  try {
-    check_interrupt();
-    ADD_FAILURE() << "no stop";
-  } catch (const program_stop& stop) {
-    EXPECT_EQ(stop.status, 128 + SIGINT);
-  }
+  stop_message([] { check_interrupt(); }, 128 + SIGINT);
   clear_stop_course();
 }
 
@@ -136,14 +123,7 @@ TEST(StopCourse, FatalStopAfterThePlacementSaysTheFilesAreComplete) {
       clear_stop_course();
       note_file_changed();
       if (placed) note_files_placed();
-      const auto stopped = [&](int status) {
-        try {
-          stop_program(status, c.message);
-        } catch (const program_stop& stop) {
-          return stop.message;
-        }
-        return std::string("no stop");
-      };
+      const auto stopped = [&](int status) { return stop_message([&] { stop_program(status, c.message); }, status); };
       EXPECT_EQ(stopped(exit_fatal), placed ? c.placed : std::string(c.message));
       EXPECT_EQ(stopped(exit_normal), c.message);
     }
