@@ -519,16 +519,22 @@ TEST(ConsoleWindow, EditCommandsActOnTheText) {
   EXPECT_EQ(window.text(), "abcabc");
 }
 
-// Edit > Cut and Edit > Paste over a selection of the whole text act on the typed line only;
-// Copy takes the whole selection.
-TEST(ConsoleWindow, CutAndPasteOverTheWholeTextActOnTheTypedLine) {
-  console_window window("tavenpw");
+// Shows `window` with a run that asks "Name: " and the answer "ab" begun; its view.
+console_view& answer_begun(console_window& window) {
   window.show();
   window.run_started();
   window.show_output("Name: ");
   console_view& view = window.view();
   view.setFocus();
   QTest::keyClicks(&view, "ab");
+  return view;
+}
+
+// Edit > Cut and Edit > Paste over a selection of the whole text act on the typed line only;
+// Copy takes the whole selection.
+TEST(ConsoleWindow, CutAndPasteOverTheWholeTextActOnTheTypedLine) {
+  console_window window("tavenpw");
+  console_view& view = answer_begun(window);
   view.selectAll();
   window.command("copy")->trigger();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Name: ab");
@@ -547,12 +553,7 @@ TEST(ConsoleWindow, CutAndPasteOverTheWholeTextActOnTheTypedLine) {
 // in the answer, as the keys do.
 TEST(ConsoleWindow, PasteInTheProgramsTextGoesWhereTheCursorStoodInTheAnswer) {
   console_window window("tavenpw");
-  window.show();
-  window.run_started();
-  window.show_output("Name: ");
-  console_view& view = window.view();
-  view.setFocus();
-  QTest::keyClicks(&view, "ab");
+  console_view& view = answer_begun(window);
   QTest::keyClick(&view, Qt::Key_Left);
   view.moveCursor(QTextCursor::Start);
   QApplication::clipboard()->setText("pasted");
