@@ -169,6 +169,13 @@ TEST_F(FaultRun, FaultsRefusedBeforeTheRun) {
          fs::create_directory(dir_ + "/out");
        },
        {"run.inp", "out/"}, "", summary_folder("out/")},
+      {"summary file that is the current folder, after a blank", [&] { write("run.inp", edited("hake.inp", {{4, "10"}})); },
+       {"run.inp", " ."}, "", summary_folder(".")},
+      {"summary file in a missing folder", [&] { write("run.inp", edited("hake.inp", {{4, "10"}})); },
+       {"run.inp", "nodir/x"}, "",
+       "FATAL: Summary file \"nodir/x.sum\" is in directory \"nodir\", which does not exist.\n"
+       "       Give a file in an existing directory as the second argument, or none for taven.sum beside the input "
+       "file.\n"},
       {"refused overwrite",
        [&] {
          write("run.inp", edited("hake.inp", {{4, "1"}}));
