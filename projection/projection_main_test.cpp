@@ -41,14 +41,21 @@ const char* const three_trials =
     "  5.50000000E+02 8.80000000E+02 7.60000000E+02 6.80000000E+02 6.20000000E+02\n"
     "  1.80000000E-01 1.80000000E-01 2.00000000E-01 2.20000000E-01\n";
 
+// Writes the three trials as stock.bio and a control file that projects them as run.ctl, with
+// `switches` as its line 7 (graphing program, trajectory file, R data file); run.ctl's path.
+std::string write_three_trial_run(const temp_dir& dir, const char* switches) {
+  std::ofstream(dir.file("stock.bio")) << three_trials;
+  std::ofstream(dir.file("run.ctl")) << "TAVENP-V4\n'Three trials'\nstock.bio\n0\nPC 0\n0\n" << switches
+                                     << "\n5\nx2 1 FMSY\n50 YABS\n%\n";
+  return dir.file("run.ctl");
+}
+
 // The progress line goes out piece by piece while the work goes on: "Working..." before the
 // projection, a mark before each block of statistics, the last mark with the line end.
 TEST(ProjectionMain, ProgressMarksGoOutAsTheWorkGoesOn) {
   temp_dir dir;
-  std::ofstream(dir.file("stock.bio")) << three_trials;
-  std::ofstream(dir.file("run.ctl")) << "TAVENP-V4\n'Marks'\nstock.bio\n0\nPC 0\n0\n0 0 0\n5\nx2 1 FMSY\n50 YABS\n%\n";
   recording_console con;
-  EXPECT_EQ(run_tavenp(con, {dir.file("run.ctl")}), 0);
+  EXPECT_EQ(run_tavenp(con, {write_three_trial_run(dir, "0 0 0")}), 0);
   const std::vector<std::string> expected = {"*** TAVENP version 4.13 ***\n",
                                              "\n",
                                              "NOTE: Reading control file (run.ctl)....\n",
@@ -106,10 +113,8 @@ class failing_at_the_end_console final : public console {
 // the run's other files are complete: the trajectory and R data files stand, whole.
 TEST(ProjectionMain, ConsoleThatFailsAfterThePlacementFailsTheRunWithItsFilesComplete) {
   temp_dir dir;
-  std::ofstream(dir.file("stock.bio")) << three_trials;
-  std::ofstream(dir.file("run.ctl")) << "TAVENP-V4\n'End'\nstock.bio\n0\nPC 0\n0\n0 1 1\n5\nx2 1 FMSY\n50 YABS\n%\n";
   failing_at_the_end_console con;
-  EXPECT_EQ(run_tavenp(con, {dir.file("run.ctl")}), 1);
+  EXPECT_EQ(run_tavenp(con, {write_three_trial_run(dir, "0 1 1")}), 1);
   const std::string last =
       std::string(" FATAL: Cannot write to standard output: ") + std::strerror(ENOSPC) + "; the run's other files are complete.\n";
   EXPECT_TRUE(con.text.ends_with("\nDONE. Output file is run.prj\n\n" + last)) << con.text;
