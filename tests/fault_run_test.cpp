@@ -418,9 +418,10 @@ TEST_F(FaultRun, FatalStopAfterTheReportOpensIsRecordedInTheReport) {
   }
 }
 
-// A summary line that cannot be appended (the summary file's name is a folder, or lies under a
-// plain file) is a fatal stop like any other: the console shows no note of a normal end, only the
-// failure, which also ends the report; status 1. The run's other files are whole.
+// A summary line that cannot be appended (the summary file's name is a folder, or its path runs
+// into a loop of symbolic links, which the command line leaves to the append) is a fatal stop like
+// any other: the console shows no note of a normal end, only the failure, which also ends the
+// report; status 1. The run's other files are whole.
 TEST_F(FaultRun, FailedSummaryAppendIsAFatalStop) {
   struct Case {
     const char* name;
@@ -430,8 +431,8 @@ TEST_F(FaultRun, FailedSummaryAppendIsAFatalStop) {
   };
   const Case cases[] = {
       {"a folder named taven.sum", {"run.inp"}, "taven.sum", [&] { fs::create_directory(dir_ + "/taven.sum"); }},
-      {"a summary file under a plain file", {"run.inp", "plain/run.sum"}, "plain/run.sum",
-       [&] { write("plain", "a plain file\n"); }},
+      {"a summary file under a loop of links", {"run.inp", "loop/run.sum"}, "loop/run.sum",
+       [&] { fs::create_symlink("loop", dir_ + "/loop"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
