@@ -9,21 +9,23 @@
 #include <new>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator counts what it holds (its header, sanitizer/allocator_interface.h,
-// is not installed with every compiler).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
+// A sanitizer's allocator (address, thread or leak sanitizer), when the program has one, counts
+// what it holds; the C library's counters then see none of the program's allocations. Declared
+// weak: without a sanitizer's run-time library the function is not there (and its header,
+// sanitizer/allocator_interface.h, is not installed with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace taven {
 namespace {
 
-// The bytes the program's allocations hold now, as the allocator counts them.
+// The bytes the program's allocations hold now, as the allocator that serves them counts them:
+// a sanitizer's, or else the C library's (mallinfo2 from glibc 2.33 on, mallinfo before it).
 std::size_t allocated_bytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
+  if (__sanitizer_get_current_allocated_bytes != nullptr) return __sanitizer_get_current_allocated_bytes();
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
   return mallinfo2().uordblks;
+#else
+  return static_cast<unsigned int>(mallinfo().uordblks);
 #endif
 }
 
@@ -48,6 +50,12 @@ class MemoryReserve : public ::testing::Test {
 // reserve back to the allocator and fails the allocation (the run stops for it), also when it is
 // called again.
 TEST_F(MemoryReserve, AFailedAllocationGivesItBackAndFails) {
+  // The first exception a program throws leaves memory held for good (the unwinder's tables of
+  // the program's code): one thrown before the count keeps it out of the count.
+  try {
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
   const std::size_t held = allocated_bytes();
   EXPECT_THROW(handler_(), std::bad_alloc);
   const std::size_t after = allocated_bytes();

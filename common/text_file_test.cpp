@@ -340,10 +340,6 @@ TEST_F(WholeFile, FullDiskPartWayLeavesTheOldFile) {
   EXPECT_EQ(names(), (std::set<std::string>{"run.rdat", "taven.sum"}));
 }
 
-// A FIFO whose pipe is full and whose reader reads nothing: once a stop is asked for (a signal) or
-// has begun (a fatal stop), the file's later lines and its close or abandon drop what the pipe
-// does not take, and never wait for the reader. Each case runs in a child that an alarm kills if
-// it waits; the close must not fail either, so that the status stays the stop's.
 // write_out puts the report on the disk before the run places its other files: what is written so
 // far is in the file, and a plain file is synchronised, so that a disk that fails only then (an
 // error at fsync) stops the run there, before anything is placed. A pipe cannot be synchronised
@@ -377,6 +373,10 @@ TEST_F(TextFile, WriteOutPutsTheFileOnTheDisk) {
   ::close(ends[0]);
 }
 
+// A FIFO whose pipe is full and whose reader reads nothing: once a stop is asked for (a signal) or
+// has begun (a fatal stop), the file's later lines and its close or abandon drop what the pipe
+// does not take, and never wait for the reader. Each case runs in a child that an alarm kills if
+// it waits; the close must not fail either, so that the status stays the stop's.
 TEST_F(TextFile, StoppingRunNeverWaitsOnAFullFifo) {
   struct fifo_case {
     const char* name;

@@ -4,10 +4,10 @@
 //
 // No argument: the input file "taven.inp" in the current directory. Argument 1 is the input file
 // (extension ".inp" in any case) or exactly "/help", "-help" or "--help". Argument 2 names the
-// summary file (".sum" is added unless its extension already is "sum" in any case); an argument 2
-// that is empty or all blanks counts as not given. Further arguments are ignored. Every output
-// file lies beside the input file and shares its stem; the summary file is by default taven.sum
-// in the input file's folder.
+// summary file (".sum" is added unless its extension already is "sum" in any case); blanks and tabs
+// around it are no part of the name, and an argument 2 that is empty or all blanks counts as not
+// given. Further arguments are ignored. Every output file lies beside the input file and shares
+// its stem; the summary file is by default taven.sum in the input file's folder.
 #pragma once
 
 #include "state/taven_run.hpp"
@@ -21,8 +21,8 @@ namespace taven {
 // the extension ".inp", or whose full path or output names would not fit the 512 characters of a
 // name (a name is never cut), a summary file whose full path would not fit, and a summary file
 // name that is only a folder (it ends in "/" or "\", its last part is "." or "..", or the name it
-// comes to is an existing folder), print their message, call append_summary with the abort flag
-// and stop with status 1.
+// comes to is an existing folder) or whose folder does not exist, print their message, call
+// append_summary with the abort flag and stop with status 1: all before any file is written.
 void resolve_file_names(taven_run& run);
 
 // Sets rdat_name from the input file's stem: ".rdatb" for run type "BOT", ".rdat" otherwise.

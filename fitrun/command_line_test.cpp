@@ -131,6 +131,7 @@ TEST_F(CommandLine, Aborts) {
 
 TEST_F(CommandLine, SummaryFileFromTheSecondArgument) {
   fs::create_directory(dir_ + "/sub");
+  fs::create_directory(dir_ + "/x");
   struct Case {
     std::string arg;
     std::string summary;
@@ -146,6 +147,10 @@ TEST_F(CommandLine, SummaryFileFromTheSecondArgument) {
       {"", dir_ + "/taven.sum"},
       {"   ", dir_ + "/taven.sum"},
       {" \t ", dir_ + "/taven.sum"},
+      // Blanks and tabs around the name are no part of it.
+      {"  allruns", "allruns.sum"},
+      {"\t" + dir_ + "/allruns \t", dir_ + "/allruns.sum"},
+      {" " + dir_ + "/sub/new ", dir_ + "/sub/new.sum"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -179,6 +184,8 @@ TEST_F(CommandLine, SummaryFileThatNamesAFolderIsRefused) {
   fs::create_directory(dir_ + "/folder.sum");
   const Case cases[] = {
       {".", "."},
+      {" .", "."},
+      {"\t.. ", ".."},
       {"..", ".."},
       {"sub/", "sub/"},
       {"sub\\", "sub\\"},
@@ -193,6 +200,30 @@ TEST_F(CommandLine, SummaryFileThatNamesAFolderIsRefused) {
     EXPECT_EQ(resolve({dir_ + "/run.inp", c.arg}), 1);
     EXPECT_EQ(output(), "FATAL: Summary file \"" + c.named + "\" names a directory, not a file.\n"
                         "       Give a file name as the second argument, or none for taven.sum beside the input file.\n");
+  }
+}
+
+// A summary file whose folder is missing, or is a file, is refused at once: found only when the
+// summary line is appended, it would fail a run after all its work. The message names the folder.
+TEST_F(CommandLine, SummaryFileInAMissingFolderIsRefused) {
+  struct Case {
+    std::string arg;
+    std::string name;    // the name it comes to
+    std::string folder;  // the folder the message names
+  };
+  const Case cases[] = {
+      {"nodir/x", "nodir/x.sum", "nodir"},
+      {"  nodir/x.SUM ", "nodir/x.SUM", "nodir"},
+      {dir_ + "/nodir/deeper/x", dir_ + "/nodir/deeper/x.sum", dir_ + "/nodir/deeper"},
+      {dir_ + "/allruns/x", dir_ + "/allruns/x.sum", dir_ + "/allruns"},  // a file, not a folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    EXPECT_EQ(resolve({dir_ + "/run.inp", c.arg}), 1);
+    EXPECT_EQ(output(), "FATAL: Summary file \"" + c.name + "\" is in directory \"" + c.folder +
+                            "\", which does not exist.\n"
+                            "       Give a file in an existing directory as the second argument, or none for "
+                            "taven.sum beside the input file.\n");
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -38,14 +41,21 @@ const char* const three_trials =
     "  5.50000000E+02 8.80000000E+02 7.60000000E+02 6.80000000E+02 6.20000000E+02\n"
     "  1.80000000E-01 1.80000000E-01 2.00000000E-01 2.20000000E-01\n";
 
+// Writes the three trials as stock.bio and a control file that projects them as run.ctl, with
+// `switches` as its line 7 (graphing program, trajectory file, R data file); run.ctl's path.
+std::string write_three_trial_run(const temp_dir& dir, const char* switches) {
+  std::ofstream(dir.file("stock.bio")) << three_trials;
+  std::ofstream(dir.file("run.ctl")) << "TAVENP-V4\n'Three trials'\nstock.bio\n0\nPC 0\n0\n" << switches
+                                     << "\n5\nx2 1 FMSY\n50 YABS\n%\n";
+  return dir.file("run.ctl");
+}
+
 // The progress line goes out piece by piece while the work goes on: "Working..." before the
 // projection, a mark before each block of statistics, the last mark with the line end.
 TEST(ProjectionMain, ProgressMarksGoOutAsTheWorkGoesOn) {
   temp_dir dir;
-  std::ofstream(dir.file("stock.bio")) << three_trials;
-  std::ofstream(dir.file("run.ctl")) << "TAVENP-V4\n'Marks'\nstock.bio\n0\nPC 0\n0\n0 0 0\n5\nx2 1 FMSY\n50 YABS\n%\n";
   recording_console con;
-  EXPECT_EQ(run_tavenp(con, {dir.file("run.ctl")}), 0);
+  EXPECT_EQ(run_tavenp(con, {write_three_trial_run(dir, "0 0 0")}), 0);
   const std::vector<std::string> expected = {"*** TAVENP version 4.13 ***\n",
                                              "\n",
                                              "NOTE: Reading control file (run.ctl)....\n",
@@ -77,6 +87,41 @@ TEST(ProjectionMain, StopInTheProjectionEndsTheProgressLine) {
   EXPECT_TRUE(con.output().ends_with("NOTE: Control file is TAVENP v.4 format.\nWorking...\n ERROR: K is nonpositive.\n"))
       << con.output();
   EXPECT_FALSE(std::filesystem::exists(dir.file("run.prj")));
+}
+
+// A console whose writes fail from the closing "DONE." line on, as when its disk fills or its
+// reader goes just then; it keeps every text it is handed.
+class failing_at_the_end_console final : public console {
+ public:
+  std::string text;
+
+ protected:
+  void write_text(std::string_view piece, bool end) override {
+    if (piece.starts_with("DONE.")) failed_ = true;
+    if (failed_) note_write_error(ENOSPC);
+    text += std::string(piece) + (end ? "\n" : "");
+  }
+  void flush() override {}
+  console_read read_raw(std::string&) override { return console_read::end_of_input; }
+
+ private:
+  bool failed_ = false;
+};
+
+// A console that fails only after the run's files are placed fails the run (status 1), and the
+// line that says so, on the console and at the end of the report, which is still open, says that
+// the run's other files are complete: the trajectory and R data files stand, whole.
+TEST(ProjectionMain, ConsoleThatFailsAfterThePlacementFailsTheRunWithItsFilesComplete) {
+  temp_dir dir;
+  failing_at_the_end_console con;
+  EXPECT_EQ(run_tavenp(con, {write_three_trial_run(dir, "0 1 1")}), 1);
+  const std::string last =
+      std::string(" FATAL: Cannot write to standard output: ") + std::strerror(ENOSPC) + "; the run's other files are complete.\n";
+  EXPECT_TRUE(con.text.ends_with("\nDONE. Output file is run.prj\n\n" + last)) << con.text;
+  const std::string report = test_support::read_file(dir.file("run.prj"));
+  EXPECT_TRUE(report.ends_with("\n\n" + last)) << report.substr(report.size() > 300 ? report.size() - 300 : 0);
+  EXPECT_TRUE(test_support::read_file(dir.file("run.prb")).ends_with("\n"));
+  EXPECT_NE(test_support::read_file(dir.file("run.rdat")).find("list("), std::string::npos);
 }
 
 }  // namespace

@@ -169,6 +169,13 @@ TEST_F(FaultRun, FaultsRefusedBeforeTheRun) {
          fs::create_directory(dir_ + "/out");
        },
        {"run.inp", "out/"}, "", summary_folder("out/")},
+      {"summary file that is the current folder, after a blank", [&] { write("run.inp", edited("hake.inp", {{4, "10"}})); },
+       {"run.inp", " ."}, "", summary_folder(".")},
+      {"summary file in a missing folder", [&] { write("run.inp", edited("hake.inp", {{4, "10"}})); },
+       {"run.inp", "nodir/x"}, "",
+       "FATAL: Summary file \"nodir/x.sum\" is in directory \"nodir\", which does not exist.\n"
+       "       Give a file in an existing directory as the second argument, or none for taven.sum beside the input "
+       "file.\n"},
       {"refused overwrite",
        [&] {
          write("run.inp", edited("hake.inp", {{4, "1"}}));
@@ -411,9 +418,10 @@ TEST_F(FaultRun, FatalStopAfterTheReportOpensIsRecordedInTheReport) {
   }
 }
 
-// A summary line that cannot be appended (the summary file's name is a folder, or lies under a
-// plain file) is a fatal stop like any other: the console shows no note of a normal end, only the
-// failure, which also ends the report; status 1. The run's other files are whole.
+// A summary line that cannot be appended (the summary file's name is a folder, or its path runs
+// into a loop of symbolic links, which the command line leaves to the append) is a fatal stop like
+// any other: the console shows no note of a normal end, only the failure, which also ends the
+// report; status 1. The run's other files are whole.
 TEST_F(FaultRun, FailedSummaryAppendIsAFatalStop) {
   struct Case {
     const char* name;
@@ -423,8 +431,8 @@ TEST_F(FaultRun, FailedSummaryAppendIsAFatalStop) {
   };
   const Case cases[] = {
       {"a folder named taven.sum", {"run.inp"}, "taven.sum", [&] { fs::create_directory(dir_ + "/taven.sum"); }},
-      {"a summary file under a plain file", {"run.inp", "plain/run.sum"}, "plain/run.sum",
-       [&] { write("plain", "a plain file\n"); }},
+      {"a summary file under a loop of links", {"run.inp", "loop/run.sum"}, "loop/run.sum",
+       [&] { fs::create_symlink("loop", dir_ + "/loop"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

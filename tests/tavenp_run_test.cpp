@@ -3,8 +3,11 @@
 // projection reports compared with golden files. Each test runs the built program in a fresh
 // directory with standard input from /dev/null (or an answer file) and SOURCE_DATE_EPOCH=0.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -369,6 +372,38 @@ TEST_F(Tavenp, ProjectsTheBioFileOfATavenBootstrap) {
   EXPECT_EQ(table_row(report, "TRAJECTORY OF RELATIVE BIOMASS B/Bmsy", "1965").size(), 10u);
   EXPECT_EQ(table_row(report, "TRAJECTORY OF ABSOLUTE BIOMASS", "2001").size(), 10u);
   EXPECT_EQ(table_row(report, "TABLE OF PROJECTED YIELDS", "1992")[1], "2.120E+02");
+}
+
+// Console write failures: standard output on a full disk, or closed. The projection is sound and its
+// files whole and in place, but the console text goes to standard error and the run fails: status
+// 1, told once, as the last line of the console and of the report, with the run's files said to
+// be complete; and the graphing program asked for does not start after a failed console.
+TEST_F(Tavenp, ConsoleWriteFailuresFailTheRunWithItsFilesComplete) {
+  write("bin/vimmel", "#!/bin/sh\ntouch \"$0.ran\"\n");
+  ASSERT_EQ(chmod((dir_ + "/bin/vimmel").c_str(), 0755), 0);
+  write("logistic.bio", fixture("logistic.bio"));
+  write("run.ctl", control("0\nBC 0\n0\n1 1 1\n2006\n"));
+  struct Case {
+    const char* name;
+    const char* redirection;
+    int reason;
+  };
+  for (const Case& c : {Case{"full disk", "> /dev/full", ENOSPC}, Case{"closed", ">&-", EBADF}}) {
+    SCOPED_TRACE(c.name);
+    for (const char* earlier : {"run.prj", "run.prb", "run.rdat"}) fs::remove(dir_ + "/" + earlier);
+    const std::string launcher = "env PATH=" + shell_quoted(dir_ + "/bin") + ":/usr/bin:/bin bash -c 'exec \"$@\" " +
+                                 c.redirection + "' bash";
+    const result r = run_program(TAVENP_EXE, {"run.ctl"}, "/dev/null", launcher);
+    EXPECT_EQ(r.status, 1);
+    const std::string last = std::string(" FATAL: Cannot write to standard output: ") + std::strerror(c.reason) +
+                             "; the run's other files are complete.\n";
+    EXPECT_EQ(r.output, tavenp_banner + reading_v4 + done + "run.prj\n\n" + last);
+    const std::string report = read_file(dir_ + "/run.prj");
+    EXPECT_TRUE(report.ends_with("\n\n" + last)) << report.substr(report.size() > 300 ? report.size() - 300 : 0);
+    EXPECT_TRUE(fs::exists(dir_ + "/run.prb"));
+    EXPECT_TRUE(fs::exists(dir_ + "/run.rdat"));
+    EXPECT_FALSE(fs::exists(dir_ + "/bin/vimmel.ran"));
+  }
 }
 
 }  // namespace
