@@ -1,5 +1,6 @@
 #include "common/signal_handlers.hpp"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,16 +35,38 @@ sigset_t changed_signals = [] {
   ::_exit(128 + signal_number);
 }
 
-extern "C" void on_interrupt_signal(int signal_number) {
+// The first stop signal of this program.
+stop_signal_record stop_signals_taken;
+
+// The process that sent a signal, as its handler is told (0 when no process the program can tell
+// sent it: kill() and sigqueue() name theirs; the terminal, the kernel and raise() do not count).
+pid_t sender_of(const siginfo_t* info) {
+  if (info == nullptr || (info->si_code != SI_USER && info->si_code != SI_QUEUE)) return 0;
+  return info->si_pid > 0 ? info->si_pid : 0;
+}
+
+// The monotonic clock in milliseconds (clock_gettime is async-signal-safe).
+std::uint64_t monotonic_ms() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+extern "C" void on_interrupt_signal(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  // The first signal only asks.
-  if (ask_stop(signal_number)) {
-    errno = saved_errno;
-    return;
+  switch (stop_signals_taken.take(signal_number, sender_of(info), monotonic_ms())) {
+    case stop_signal_kind::first:
+      // The first signal only asks.
+      ask_stop(signal_number);
+      break;
+    case stop_signal_kind::repeated:
+      break;
+    case stop_signal_kind::second:
+      // No more waiting for the run to reach a check.
+      remove_registered_temporaries();
+      end_by_signal(signal_number);
   }
-  // A second signal: no more waiting for the run to reach a check.
-  remove_registered_temporaries();
-  end_by_signal(signal_number);
+  errno = saved_errno;
 }
 
 // Whether `signal_number` was ignored when the program found it.
@@ -52,7 +75,34 @@ bool ignored_now(int signal_number) {
   return ::sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
+// The record's word: the signal's number, its sender and the time it came, each in its field. A
+// process number fits its 22 bits (the system's highest is below 2^22); one that did not would be
+// taken as no known sender. The time is kept modulo 2^35 ms (about a year) and compared as a
+// distance either way round, so that a repeat whose handler read the clock just before the first
+// one's did is still within the span.
+constexpr unsigned signal_bits = 7, sender_bits = 22, time_shift = signal_bits + sender_bits;
+constexpr std::uint64_t sender_mask = (std::uint64_t{1} << sender_bits) - 1;
+constexpr std::uint64_t who_mask = (std::uint64_t{1} << time_shift) - 1;  // the signal and its sender
+constexpr std::uint64_t time_mask = (std::uint64_t{1} << (64 - time_shift)) - 1;
+
+std::uint64_t record_word(int signal_number, pid_t sender, std::uint64_t now_ms) {
+  const auto sender_field = static_cast<std::uint64_t>(sender);
+  const std::uint64_t known = sender_field <= sender_mask ? sender_field : 0;
+  return static_cast<std::uint64_t>(signal_number) | (known << signal_bits) | ((now_ms & time_mask) << time_shift);
+}
+
 }  // namespace
+
+stop_signal_kind stop_signal_record::take(int signal_number, pid_t sender, std::uint64_t now_ms) noexcept {
+  const std::uint64_t taken = record_word(signal_number, sender, now_ms);
+  std::uint64_t first = 0;
+  if (first_.compare_exchange_strong(first, taken)) return stop_signal_kind::first;
+  const bool known_sender = ((taken >> signal_bits) & sender_mask) != 0;
+  if (!known_sender || (first & who_mask) != (taken & who_mask)) return stop_signal_kind::second;
+  const std::uint64_t ahead = ((taken >> time_shift) - (first >> time_shift)) & time_mask;
+  const std::uint64_t apart = ahead <= time_mask / 2 ? ahead : time_mask + 1 - ahead;
+  return apart < repeat_span_ms ? stop_signal_kind::repeated : stop_signal_kind::second;
+}
 
 sigset_t handled_signal_set() {
   sigset_t set;
@@ -72,11 +122,12 @@ void install_interrupt_handlers() {
     if (ignored_now(signal_number)) continue;
     sigaddset(&changed_signals, signal_number);
     struct sigaction action {};
-    action.sa_handler = on_interrupt_signal;
+    action.sa_sigaction = on_interrupt_signal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a write, open or wait blocked on a pipe or FIFO returns with EINTR, and the
-    // caller checks there, so that one signal stops a run that nobody reads.
-    action.sa_flags = 0;
+    // caller checks there, so that one signal stops a run that nobody reads. SA_SIGINFO: the
+    // handler is told who sent the signal.
+    action.sa_flags = SA_SIGINFO;
     ::sigaction(signal_number, &action, nullptr);
   }
   // A write to a pipe whose reader has gone fails with EPIPE instead of killing the program; the

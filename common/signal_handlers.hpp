@@ -4,9 +4,17 @@
 // signal's number. The handler is installed without SA_RESTART, so a write, an open or a wait
 // blocked on a pipe or a FIFO returns, and the caller takes that moment as a check.
 //
-// A second signal ends the program at once: the handler removes every temporary file still
+// A second request ends the program at once: the handler removes every temporary file still
 // registered (temporary_files.hpp; unlink is safe in a handler) and ends the process by the
-// signal.
+// signal. Every stop signal after the first is a second request but the first one again: the
+// same signal sent by the same process within repeat_span_ms of it (timeout(1) sends its signal to
+// the program and then to the program's process group, so that the program may take it twice) is
+// that request, and changes nothing, also while the run stops, so that it cannot cut the stop's
+// record. Ctrl-C pressed again (the terminal's signals come from the kernel, which names no
+// sender), a signal from another process, another signal, or the same one later, is a second
+// request. The handler may run on any thread, on two at once (tavenpw): it keeps the first
+// request in one lock-free word (stop_signal_record), so that of two handlers taking one request
+// at once, one takes it as the first and the other as its repeat.
 //
 // SIGPIPE is ignored, so that a write to a pipe whose reader has gone fails (the console then asks
 // for a lost console's stop) instead of killing the program mid-line; SIGXFSZ too, so that a file
@@ -15,8 +23,43 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
 
 namespace taven {
+
+// How long after the first stop signal the same signal from the same process is still that
+// request: one second. timeout(1)'s two signals come microseconds apart, but a sender that loses
+// the processor between them waits its turn: on a core shared with a hundred busy processes,
+// about 0.4 s. A sender that sends again because the program has not ended waits longer than a
+// second: a run stops within milliseconds of its request. And the span costs little: a process
+// that wants a stopping program ended at once sends again a second later, or another signal.
+inline constexpr std::uint64_t repeat_span_ms = 1000;
+
+// How a stop signal is taken.
+enum class stop_signal_kind {
+  first,     // no stop signal came before: it asks the run to stop
+  repeated,  // the first one again (the same signal from the same process within repeat_span_ms)
+  second,    // a second request: the program ends at once
+};
+
+// The first stop signal of a program, as its handler keeps it: the signal, its sender and when it
+// came, in one lock-free word, so that handlers on several threads may take signals at once.
+class stop_signal_record {
+ public:
+  // Takes `signal_number` (1 to 127), sent by the process `sender` (0 when there is no sending
+  // process that the program can tell: the terminal's keys, the kernel, raise(), a process
+  // outside the program's process-number namespace), at `now_ms`, a monotonic clock's
+  // milliseconds, and tells how it is taken. A signal from no known sender is never a repeat.
+  // Async-signal-safe and lock-free.
+  stop_signal_kind take(int signal_number, pid_t sender, std::uint64_t now_ms) noexcept;
+
+ private:
+  std::atomic<std::uint64_t> first_{0};  // 0 until the first stop signal came
+  static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+};
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP and ignores SIGPIPE and SIGXFSZ. A program
 // calls it once at start, before it starts any thread.

@@ -182,21 +182,30 @@ inline bool child_has_ended(pid_t pid) {
   return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
-// Runs `child` in a forked process with the interrupt handlers installed and returns how it ended
-// (waitpid's status). A child that returns ends with status 0.
-template <typename Child>
-int in_child(Child child) {
+// Runs `child` in a forked process with the interrupt handlers installed, and `parent` with the
+// child's process number in this one meanwhile; returns how the child ended (waitpid's status). A
+// child that returns ends with status 0.
+template <typename Child, typename Parent>
+int in_child(Child child, Parent parent) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     clear_stop_course();
-    ::signal(SIGINT, SIG_DFL);
+    // At their default actions first, as a shell starts a program (a test runner may ignore some).
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, SIG_DFL);
     install_interrupt_handlers();
     child();
     ::_exit(0);
   }
+  parent(pid);
   int raw = 0;
   ::waitpid(pid, &raw, 0);
   return raw;
+}
+
+// The same with nothing to do in this process meanwhile.
+template <typename Child>
+int in_child(Child child) {
+  return in_child(child, [](pid_t) {});
 }
 
 }  // namespace taven::test_support

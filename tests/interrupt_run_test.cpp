@@ -2,9 +2,11 @@
 // SIGHUP part-way through end by that signal (status 128 + its number in the shell), leave no
 // temporary file, end their report (and the bootstrap's detail file) with whole lines and the
 // line that says the run was interrupted, and leave no BIO file that could pass for this run's.
-// A question waiting for its answer is interrupted too, before any file is touched. tavenpw stops
-// its worker the same way and closes its window; one signal ends it also before its run begins,
-// and a worker thread that cannot be made is a fatal stop, told on standard error.
+// A question waiting for its answer is interrupted too, before any file is touched. One sender's
+// signal taken twice (as timeout(1) sends it) is one request; a second request ends the run at
+// once. tavenpw stops its worker the same way and closes its window; one signal ends it also
+// before its run begins, and a worker thread that cannot be made is a fatal stop, told on
+// standard error.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -243,6 +245,76 @@ TEST_F(InterruptedRun, BootstrapStopsWithWholeFilesAndNoBioFile) {
     fs::remove_all(dir_);
     fs::create_directory(dir_);
   }
+}
+
+// Whether `signal_number` waits to be taken by the process `pid`: /proc/<pid>/status gives the
+// signals pending for the whole process (ShdPnd) and for its main thread (SigPnd) as hexadecimal
+// masks.
+bool signal_pending(pid_t pid, int signal_number) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  for (const std::string field : {"\nSigPnd:", "\nShdPnd:"}) {
+    const std::size_t at = status.find(field);
+    if (at != std::string::npos && (std::stoull(status.substr(at + field.size()), nullptr, 16) >> (signal_number - 1) & 1))
+      return true;
+  }
+  return false;
+}
+
+// The shipped bootstrap sent SIGTERM twice by one process while its trials run, the second as soon
+// as the first was taken, as timeout(1) sends its signal to the program and then to the program's
+// process group: one request. The run stops in order each time: status 143, and the stop line ends
+// the console, the report and the detail file.
+TEST_F(InterruptedRun, BootstrapSentOneSignalTwiceByOneSender) {
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    write("hake.inp", read_file(shipped_bootstrap));
+    const pid_t pid = start(TAVEN_EXE, {"hake.inp"});
+    ASSERT_GT(pid, 0);
+    const bool running = wait_until(pid, [&] { return fs::exists(dir_ + "/hake.det") && line_count("hake.det") > 12; });
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (signal_pending(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline) {
+    }
+    kill(pid, SIGTERM);
+    const int status = finish(pid);
+    ASSERT_TRUE(running) << read_file(dir_ + ".console");
+    EXPECT_EQ(status, 143);
+    const std::string line = interruption_line("SIGTERM");
+    EXPECT_EQ(last_line(read_file(dir_ + ".console")), line);
+    EXPECT_EQ(last_line(read_file(dir_ + "/hake.bot")), line);
+    expect_whole_detail_rows(read_file(dir_ + "/hake.det"), line);
+    expect_no_temporary_file();
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+  }
+}
+
+// A second request still ends the program at once: the bootstrap, held (SIGSTOP) while its trials
+// run, is sent SIGINT and then SIGTERM, and let go. It takes both before its run can reach a
+// check, so the second ends it by that signal with no stop line written, and no temporary file
+// and no BIO file left.
+TEST_F(InterruptedRun, BootstrapSentASecondRequestEndsAtOnce) {
+  write("hake.inp", read_file(shipped_bootstrap));
+  const pid_t pid = start(TAVEN_EXE, {"hake.inp"});
+  ASSERT_GT(pid, 0);
+  const bool running = wait_until(pid, [&] { return fs::exists(dir_ + "/hake.det") && line_count("hake.det") > 12; });
+  kill(pid, SIGSTOP);
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  const bool held = wait_until(pid, [&] {
+    const std::string text = read_file(stat);
+    const std::size_t end_of_name = text.rfind(')');
+    return end_of_name != std::string::npos && text.compare(end_of_name, 4, ") T ") == 0;
+  });
+  kill(pid, SIGINT);
+  kill(pid, SIGTERM);
+  kill(pid, SIGCONT);
+  const int status = finish(pid);
+  ASSERT_TRUE(running && held) << read_file(dir_ + ".console");
+  EXPECT_TRUE(status == 130 || status == 143) << status;
+  for (const char* name : {".console", "/hake.bot", "/hake.det"})
+    EXPECT_EQ(read_file(dir_ + name).find("interrupted"), std::string::npos) << name;
+  EXPECT_FALSE(fs::exists(dir_ + "/hake.bio"));
+  expect_no_temporary_file();
 }
 
 // Bytes waiting in a pipe (its reader has not taken them).
