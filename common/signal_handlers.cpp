@@ -152,4 +152,6 @@ void end_if_interrupted() noexcept {
   if (signal_number != 0) end_by_signal(signal_number);
 }
 
+void forget_stop_signals() noexcept { stop_signals_taken.forget(); }
+
 }  // namespace taven

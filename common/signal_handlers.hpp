@@ -56,6 +56,9 @@ class stop_signal_record {
   // Async-signal-safe and lock-free.
   stop_signal_kind take(int signal_number, pid_t sender, std::uint64_t now_ms) noexcept;
 
+  // Forgets the first stop signal: the next one is a first again.
+  void forget() noexcept { first_.store(0); }
+
  private:
   std::atomic<std::uint64_t> first_{0};  // 0 until the first stop signal came
   static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
@@ -99,5 +102,9 @@ class stop_signals_held {
 // the shell sees the status 128 + its number and a shell loop running the program stops too.
 // Does nothing when no signal came.
 void end_if_interrupted() noexcept;
+
+// Forgets the first stop signal the handler took, so that the next one asks again: for tests,
+// which stop several runs in one process (clear_stop_course calls it).
+void forget_stop_signals() noexcept;
 
 }  // namespace taven

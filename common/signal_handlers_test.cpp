@@ -44,6 +44,21 @@ TEST(SignalHandlers, SecondSignalEndsAtOnceWithoutTemporaryFiles) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
 }
 
+// A run stopped by a signal and forgotten (clear_stop_course, as tests that stop several runs in one
+// process do) leaves the next signal a first request again, which only asks.
+TEST(SignalHandlers, AForgottenCourseTakesTheNextSignalAsAFirst) {
+  const int raw = in_child([] {
+    install_interrupt_handlers();
+    raise(SIGINT);  // the first: only asks
+    if (!stop_course().pending()) _exit(4);
+    clear_stop_course();
+    raise(SIGINT);  // a first again: asks, does not end the program
+    _exit(stop_course().pending() ? 0 : 5);
+  });
+  ASSERT_TRUE(WIFEXITED(raw)) << raw;
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+}
+
 // The rule of the record: after the first stop signal, the same signal from the same known
 // process within the span (either way round in time: the handlers of two threads may read the
 // clock in the other order; across the record's clock wrapping too) is that request again; any

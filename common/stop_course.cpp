@@ -1,6 +1,7 @@
 #include "common/stop_course.hpp"
 
 #include "common/run_files_stage.hpp"
+#include "common/signal_handlers.hpp"
 #include "common/stop.hpp"
 #include "common/stop_messages.hpp"
 
@@ -77,6 +78,7 @@ void begin_stop() noexcept {
 void clear_stop_course() noexcept {
   course.store(0);
   clear_files_stage();
+  forget_stop_signals();
 }
 
 }  // namespace taven

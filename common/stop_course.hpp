@@ -115,8 +115,8 @@ inline void check_interrupt() {
 // other exceptions): from now on nothing is delivered.
 void begin_stop() noexcept;
 
-// Forgets the course (and the run's files stage): for tests, which stop several runs in one
-// process.
+// Forgets the course (the run's files stage and the first stop signal too): for tests, which stop
+// several runs in one process.
 void clear_stop_course() noexcept;
 
 }  // namespace taven
