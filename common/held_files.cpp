@@ -1,5 +1,6 @@
 #include "common/held_files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +15,28 @@
 
 namespace taven {
 
+namespace {
+
+// Renames `from` to `to` unless something stands at `to`: 0, EEXIST when something does, or the
+// errno of another failure. A file system that cannot refuse to replace in the rename itself (no
+// RENAME_NOREPLACE) is asked first whether the name is free: the names moved to here carry this
+// process's number, which no other process of this system has while it runs, so none takes a
+// free one meanwhile.
+int rename_without_replacing(const char* from, const char* to) noexcept {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  struct stat standing {};
+  if (::lstat(to, &standing) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return std::rename(from, to) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 void held_files::hold(std::string temporary, std::string target, std::string shown, int slot) {
   // The name under which an earlier file at the target is kept during the placement is made now,
   // so that the placement itself allocates nothing.
-  std::string earlier = temporary_name_beside(target);
+  numbered_name earlier(target, ".earlier-");
   files_.push_back({std::move(temporary), std::move(target), std::move(shown), slot, std::move(earlier)});
 }
 
@@ -26,21 +45,27 @@ int held_files::keep_earlier(held& file) noexcept {
   if (::lstat(file.target.c_str(), &standing) != 0) return errno == ENOENT ? 0 : errno;
   // Only a plain file is kept: a folder put in the way makes the rename fail, and stays as it is.
   if (!S_ISREG(standing.st_mode)) return 0;
-  if (::link(file.target.c_str(), file.earlier.c_str()) == 0) {
-    file.earlier_kept = kept_as::link;
-    // A second name of a file that still stands at its own: whoever removes it loses nothing.
-    file.earlier_slot = register_temporary(file.earlier.c_str());
-    return 0;
+  // A kept name that is taken (a leftover of a killed run whose process had this one's number)
+  // is passed over for the next.
+  for (int tries = 0; tries < numbered_name::tries; ++tries, file.earlier.renumber()) {
+    if (::link(file.target.c_str(), file.earlier.c_str()) == 0) {
+      file.earlier_kept = kept_as::link;
+      // A second name of a file that still stands at its own: whoever removes it loses nothing.
+      file.earlier_slot = register_temporary(file.earlier.c_str());
+      return 0;
+    }
+    if (errno == EEXIST) continue;
+    // A file system without hard links: the file moves aside and comes back if the step is taken
+    // back. It is the user's file, so it is not registered as a temporary one that a second signal
+    // would remove.
+    const int err = rename_without_replacing(file.target.c_str(), file.earlier.c_str());
+    if (err == 0) {
+      file.earlier_kept = kept_as::moved;
+      return 0;
+    }
+    if (err != EEXIST) return err;
   }
-  if (errno == EEXIST) return errno;
-  // A file system without hard links: the file moves aside and comes back if the step is taken
-  // back. It is the user's file, so it is not registered as a temporary one that a second signal
-  // would remove.
-  if (std::rename(file.target.c_str(), file.earlier.c_str()) == 0) {
-    file.earlier_kept = kept_as::moved;
-    return 0;
-  }
-  return errno;
+  return EEXIST;
 }
 
 void held_files::place_all() {
@@ -82,7 +107,7 @@ void held_files::place_all() {
   for (const held& file : files_) {
     const bool in_place = !file.placed && file.earlier_kept == kept_as::link;
     if (file.earlier_kept != kept_as::nothing && !in_place)
-      message += "\n NOTE: The earlier file " + file.target + " is kept as " + file.earlier + ".";
+      message += "\n NOTE: The earlier file " + file.target + " is kept as " + file.earlier.str() + ".";
   }
   files_.clear();
   fatal_stop(message);
