@@ -31,6 +31,9 @@ int rename_without_replacing(const char* from, const char* to) noexcept {
   return std::rename(from, to) == 0 ? 0 : errno;
 }
 
+// Removes the name `path`: whether it is gone (a name already gone counts).
+bool removed(const char* path) noexcept { return ::unlink(path) == 0 || errno == ENOENT; }
+
 }  // namespace
 
 void held_files::hold(std::string temporary, std::string target, std::string shown, int slot) {
@@ -104,11 +107,7 @@ void held_files::place_all() {
     take_back();
   }
   std::string message = file_failure_message("replace", files_[failed].shown, err);
-  for (const held& file : files_) {
-    const bool in_place = !file.placed && file.earlier_kept == kept_as::link;
-    if (file.earlier_kept != kept_as::nothing && !in_place)
-      message += "\n NOTE: The earlier file " + file.target + " is kept as " + file.earlier.str() + ".";
-  }
+  for (const held& file : files_) message += left_after_take_back(file);
   files_.clear();
   fatal_stop(message);
 }
@@ -118,25 +117,40 @@ void held_files::take_back() noexcept {
     if (file.placed) {
       // The earlier file takes its name again over this run's; where none stood, the name goes.
       if (file.earlier_kept == kept_as::nothing) {
-        ::unlink(file.target.c_str());
+        if (removed(file.target.c_str())) file.placed = false;
       } else if (std::rename(file.earlier.c_str(), file.target.c_str()) == 0) {
         file.earlier_kept = kept_as::nothing;
+        file.placed = false;
       }
     } else {
-      ::unlink(file.temporary.c_str());
+      file.temporary_left = !removed(file.temporary.c_str());
       // A file moved aside comes back; a link's second name goes (the file stands at its own).
       if (file.earlier_kept == kept_as::moved) {
         if (std::rename(file.earlier.c_str(), file.target.c_str()) == 0) file.earlier_kept = kept_as::nothing;
       } else if (file.earlier_kept == kept_as::link) {
-        if (::unlink(file.earlier.c_str()) == 0) file.earlier_kept = kept_as::nothing;
+        if (removed(file.earlier.c_str())) file.earlier_kept = kept_as::nothing;
       }
     }
     unregister_temporary(file.slot);
     file.slot = -1;
-    // An earlier file that could not be put back stays where it is kept, for the user to take.
+    // What could not be undone stays where it is, for the user to take: it is named after the
+    // FATAL line.
     unregister_temporary(file.earlier_slot);
     file.earlier_slot = -1;
   }
+}
+
+std::string held_files::left_after_take_back(const held& file) {
+  std::string lines;
+  if (file.placed) lines += "\n NOTE: This run's file " + file.target + " is left in place.";
+  if (file.earlier_kept == kept_as::moved || (file.earlier_kept == kept_as::link && file.placed)) {
+    lines += "\n NOTE: The earlier file " + file.target + " is kept as " + file.earlier.str() + ".";
+  } else if (file.earlier_kept == kept_as::link) {
+    lines += "\n NOTE: The earlier file " + file.target + " stands as it was; its second name " + file.earlier.str() +
+             " is left.";
+  }
+  if (file.temporary_left) lines += "\n NOTE: This run's temporary file " + file.temporary + " is left.";
+  return lines;
 }
 
 void held_files::drop_all() noexcept {
