@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_files.hpp"
+
 namespace taven {
 
 class held_files {
@@ -29,13 +31,19 @@ class held_files {
 
   // Renames every held file over its name, in the order they were held, as one step: the stop
   // signals wait until it is over (stop_signals_held), so that a run never places some of its files
-  // and not the others, whatever signals come. What stands at a name is kept meanwhile (a hard
-  // link beside it, or, on a file system without hard links, the file moved aside) until every file
-  // is placed. A rename that fails takes the step back: the files that stood before it stand again
-  // as they were (a user's file behind a symbolic link included), a name where nothing stood is
-  // removed again, every temporary file goes, and the run stops with " FATAL: Cannot replace file
-  // <name>: <reason>". An earlier file that cannot be put back (its folder refuses it too) is not
-  // removed: a line after the FATAL one names where it is kept.
+  // and not the others, whatever signals come. What stands at a name is kept meanwhile until every
+  // file is placed, under the name "<name>.earlier-<process>-<n>" (never one like the run's
+  // temporary files): a hard link beside it, or, on a file system without hard links, the file
+  // moved aside, a move that never replaces a file. A kept name that is taken (a leftover of a
+  // killed run) is passed over for the next one. A rename that fails takes the step back: the
+  // files that stood before it stand again as they were (a user's file behind a symbolic link
+  // included), a name where nothing stood is removed again, every temporary file goes, and the
+  // run stops with " FATAL: Cannot replace file <name>: <reason>". What the take-back cannot undo
+  // (its folder refuses it too) stays, and a line after the FATAL one names each such file:
+  //   " NOTE: This run's file <name> is left in place."
+  //   " NOTE: The earlier file <name> is kept as <kept name>."
+  //   " NOTE: The earlier file <name> stands as it was; its second name <kept name> is left."
+  //   " NOTE: This run's temporary file <temporary name> is left."
   void place_all();
 
   // Removes every held temporary file; nothing takes its name. Never stops the program.
@@ -51,16 +59,20 @@ class held_files {
     std::string target;
     std::string shown;
     int slot = -1;
-    std::string earlier;  // the name under which the file that stood at `target` is kept
+    numbered_name earlier;  // the name under which the file that stood at `target` is kept
     int earlier_slot = -1;
     kept_as earlier_kept = kept_as::nothing;
-    bool placed = false;
+    bool placed = false;          // this run's file stands at `target`
+    bool temporary_left = false;  // the take-back could not remove `temporary`
   };
-  // Keeps the file that stands at `file`'s target under its `earlier` name. 0, or the errno of
-  // the failure.
+  // Keeps the file that stands at `file`'s target under its `earlier` name, the first of its
+  // numbers that is free. 0, or the errno of the failure. Allocates nothing.
   static int keep_earlier(held& file) noexcept;
-  // Takes the placement back (see place_all). Allocates nothing.
+  // Takes the placement back (see place_all), and records in each file what stays. Allocates
+  // nothing.
   void take_back() noexcept;
+  // The lines that name what the take-back left of `file` (see place_all), each after a '\n'.
+  static std::string left_after_take_back(const held& file);
   std::vector<held> files_;
 };
 

@@ -137,6 +137,55 @@ TEST(HeldFiles, FailedPlacementKeepsTheFilesBehindLinks) {
   }
 }
 
+// The name under which the placement keeps the earlier file of run.rdat (a link to the user's
+// kept file) is taken when it is tried: a leftover of a killed run whose process had this one's
+// number. The placement passes it over for the next name, with a hard link, by moving the file
+// aside, and by moving it where the file system cannot refuse to replace in a rename: the kept
+// file holds this run's results, the leftover stands untouched, and nothing else is left.
+TEST(HeldFiles, ATakenKeptNameIsPassedOver) {
+  struct taken_case {
+    const char* name;
+    int link_error;          // 0: the file system has hard links
+    int rename_flags_error;  // EINVAL: it cannot refuse to replace in a rename
+  };
+  const taken_case cases[] = {
+      {"hard links", 0, 0},
+      {"no hard links", EPERM, 0},
+      {"no hard links, no rename that refuses to replace", EPERM, EINVAL},
+  };
+  for (const taken_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    fs::create_directory(dir.file("kept"));
+    fs::create_directory(dir.file("run"));
+    std::ofstream(dir.file("kept/kept.rdat")) << "the user's R data\n";
+    fs::create_symlink("../kept/kept.rdat", dir.file("run/run.rdat"));
+    test_support::link_error = c.link_error;
+    test_support::rename_flags_error = c.rename_flags_error;
+    test_support::name_taken_once = "/kept.rdat.earlier-";
+    {
+      held_files holder;
+      text_file file;
+      file.open(dir.file("run/run.rdat"), text_file::open_mode::replace_whole, &holder);
+      file.a("this run's R data").end_line();
+      file.close();
+      EXPECT_NO_THROW(holder.place_all());
+    }
+    const bool taken = test_support::name_taken_once.empty();
+    test_support::restore_system_calls();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(read_file(dir.file("kept/kept.rdat")), "this run's R data\n");
+    EXPECT_EQ(fs::read_symlink(dir.file("run/run.rdat")), "../kept/kept.rdat");
+    std::map<std::string, std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.file("kept")))
+      left[entry.path().filename().string()] = read_file(entry.path().string());
+    ASSERT_EQ(left.size(), 2u);
+    const auto leftover = std::next(left.begin());
+    EXPECT_TRUE(leftover->first.starts_with("kept.rdat.earlier-")) << leftover->first;
+    EXPECT_EQ(leftover->second, "a leftover\n");
+  }
+}
+
 // On a file system without hard links the earlier file moves aside during the placement. When the
 // folder refuses both its rename of this run's file and the move back, the earlier file is not
 // removed: it stays under the name it was kept by, and a line after the FATAL one says where.

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "common/signal_handlers.hpp"
 
@@ -27,9 +30,23 @@ char slot_name[temporary_slots][temporary_name_size];
 
 }  // namespace
 
-std::string temporary_name_beside(const std::string& target) {
-  return target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_count++);
+numbered_name::numbered_name(const std::string& target, std::string_view kind) {
+  std::string stem = target;
+  stem.append(kind).append(std::to_string(::getpid())).append("-");
+  number_at_ = stem.size();
+  // Room for the longest number of the counter and the end of the name.
+  text_.assign(stem.size() + std::numeric_limits<unsigned>::digits10 + 2, '\0');
+  std::copy(stem.begin(), stem.end(), text_.begin());
+  renumber();
 }
+
+void numbered_name::renumber() noexcept {
+  char* const number = text_.data() + number_at_;
+  char* const end = std::to_chars(number, text_.data() + text_.size() - 1, temporary_count++).ptr;
+  *end = '\0';
+}
+
+std::string temporary_name_beside(const std::string& target) { return numbered_name(target, ".tmp-").str(); }
 
 int register_temporary(const char* path) noexcept {
   const std::size_t length = std::strlen(path);

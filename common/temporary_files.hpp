@@ -5,11 +5,37 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace taven {
 
-// A name for a temporary file beside `target`: `target` with ".tmp-<process>-<n>" added, <n>
-// counting the names this process has made, so that two files in flight never share one.
+// A name beside the file `target`: `target` with "<kind><process>-<n>" added, <n> counting the
+// names this process has made, so that no two names it makes are the same. Making it
+// allocates; renumber() then gives it the next number in place without allocating, so that a
+// caller that must not allocate can pass over a name that is taken (a leftover of a killed run
+// whose process had the same number).
+class numbered_name {
+ public:
+  numbered_name(const std::string& target, std::string_view kind);
+
+  // The next number of this process in place of the one the name has. Allocates nothing.
+  void renumber() noexcept;
+
+  const char* c_str() const noexcept { return text_.data(); }
+  std::string str() const { return text_.data(); }
+
+  // How many numbers a maker of such names tries before a name that is still taken counts as a
+  // failure.
+  static constexpr int tries = 100;
+
+ private:
+  std::vector<char> text_;     // the name and its end, with room for the longest number
+  std::size_t number_at_ = 0;  // where the number begins
+};
+
+// A name for a temporary file beside `target`: `target` with ".tmp-<process>-<n>" added (see
+// numbered_name), so that two files in flight never share one.
 std::string temporary_name_beside(const std::string& target);
 
 // A writer registers the name of a temporary file right after creating it and unregisters it when

@@ -16,6 +16,8 @@ std::atomic<int> fsync_error{0};
 std::atomic<int> rename_error{0};
 std::atomic<int> rename_failures{1};
 std::string rename_failing_end;
+std::atomic<int> rename_flags_error{0};
+std::string name_taken_once;
 std::function<void()> before_next_link;
 std::function<void()> before_next_fsync;
 
@@ -26,6 +28,8 @@ void restore_system_calls() {
   rename_error = 0;
   rename_failures = 1;
   rename_failing_end.clear();
+  rename_flags_error = 0;
+  name_taken_once.clear();
   before_next_link = nullptr;
   before_next_fsync = nullptr;
 }
@@ -38,6 +42,16 @@ void run_once(std::function<void()>& once) {
   const std::function<void()> other_run = std::move(once);
   once = nullptr;
   other_run();
+}
+
+// Makes the file `name` when it holds name_taken_once, which is then cleared.
+void take_name_once(const char* name) {
+  if (name_taken_once.empty() || std::string_view(name).find(name_taken_once) == std::string_view::npos) return;
+  name_taken_once.clear();
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  static_cast<void>(::write(fd, "a leftover\n", 11));
+  ::close(fd);
 }
 
 // -1 with errno `err` when it is set; else `system()`.
@@ -62,6 +76,7 @@ extern "C" int flock(int fd, int operation) {
 
 extern "C" int link(const char* existing, const char* name) {
   run_once(before_next_link);
+  take_name_once(name);
   return failing_or(link_error, [&] { return ::syscall(SYS_linkat, AT_FDCWD, existing, AT_FDCWD, name, 0); });
 }
 
@@ -71,6 +86,7 @@ extern "C" int fsync(int fd) {
 }
 
 extern "C" int rename(const char* from, const char* to) {
+  take_name_once(to);
   const std::string_view name(to);
   if (rename_error != 0 && !rename_failing_end.empty() && name.ends_with(rename_failing_end) &&
       rename_failures.fetch_sub(1) > 0) {
@@ -78,4 +94,10 @@ extern "C" int rename(const char* from, const char* to) {
     return -1;
   }
   return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+extern "C" int renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+  take_name_once(to);
+  const auto system = [&] { return ::syscall(SYS_renameat2, from_folder, from, to_folder, to, flags); };
+  return flags != 0 ? failing_or(rename_flags_error, system) : static_cast<int>(system());
 }

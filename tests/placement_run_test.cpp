@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,18 @@ using namespace run_support;
 
 const std::string examples = std::string(TAVEN_SOURCE_DIR) + "/examples/";
 
-// A launcher that loads the stand-ins into the program with `setting` (a NAME=value word). The
+// A launcher that loads the stand-ins into the program with `settings` (NAME=value words). The
 // sanitizer's runtime would refuse to come after the preloaded library.
-std::string with_stand_ins(const std::string& setting) {
-  return "env LD_PRELOAD=" + shell_quoted(TAVEN_STAND_INS) + " ASAN_OPTIONS=verify_asan_link_order=0 " +
-         shell_quoted(setting);
+std::string with_stand_ins(const std::vector<std::string>& settings) {
+  std::string launcher = "env LD_PRELOAD=" + shell_quoted(TAVEN_STAND_INS) + " ASAN_OPTIONS=verify_asan_link_order=0";
+  for (const std::string& setting : settings) launcher += " " + shell_quoted(setting);
+  return launcher;
 }
+
+// The user's files that the run's R data and table files link to, by their names in the folder
+// "kept", and their texts.
+const std::map<std::string, std::string> kept_files = {{"kept.rdat", "the user's R data\n"},
+                                                       {"kept.prn", "the user's table\n"}};
 
 // A program and its inputs in a folder of the run directory: the files it reads (name, text), the
 // one it is given, and the files it makes whole and places at its end, the first placed first.
@@ -64,6 +72,19 @@ class Placement : public program_test {
     return found;
   }
 
+  // The run directory made afresh with the shipped fit's input in the folder "run", and, when
+  // `linked`, the user's files in the folder "kept" with run/run.rdat and run/run.prn linked to
+  // them.
+  void fit_in_run_folder(bool linked) {
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    write("run/run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}}));
+    if (!linked) return;
+    for (const auto& [name, text] : kept_files) write("kept/" + name, text);
+    fs::create_symlink("../kept/kept.rdat", dir_ + "/run/run.rdat");
+    fs::create_symlink("../kept/kept.prn", dir_ + "/run/run.prn");
+  }
+
   // Runs `r` in the folder `folder` of the run directory, made afresh, with `launcher`.
   result run_in(const std::string& folder, const placing_run& r, const std::string& launcher = "") {
     fs::remove_all(dir_ + "/" + folder);
@@ -79,16 +100,10 @@ class Placement : public program_test {
 TEST_F(Placement, FailedRenameKeepsTheUsersFilesBehindLinks) {
   for (const std::string kept : {"kept.rdat", "kept.prn"}) {
     SCOPED_TRACE(kept);
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
-    write("run/run.inp", edited_file(examples + "namibian-hake.inp", {{4, "111"}}));
-    write("kept/kept.rdat", "the user's R data\n");
-    write("kept/kept.prn", "the user's table\n");
-    fs::create_symlink("../kept/kept.rdat", dir_ + "/run/run.rdat");
-    fs::create_symlink("../kept/kept.prn", dir_ + "/run/run.prn");
+    fit_in_run_folder(true);
     const std::map<std::string, std::string> before = tree();
 
-    const result r = run({"run/run.inp"}, "/dev/null", with_stand_ins("TAVEN_STAND_IN_RENAME_FAIL=" + kept));
+    const result r = run({"run/run.inp"}, "/dev/null", with_stand_ins({"TAVEN_STAND_IN_RENAME_FAIL=" + kept}));
     EXPECT_EQ(r.status, 1) << r.output;
     const std::string failure =
         " FATAL: Cannot replace file " + dir_ + "/run/run" + kept.substr(4) + ": " + std::strerror(EIO);
@@ -98,6 +113,129 @@ TEST_F(Placement, FailedRenameKeepsTheUsersFilesBehindLinks) {
     EXPECT_TRUE(report.ends_with("\n\n" + failure + "\n")) << report.substr(report.size() - 200);
     after.erase("run/run.fit");
     EXPECT_EQ(after, before);
+  }
+}
+
+// run.rdat is a link to the user's kept file, and the name under which the placement keeps that
+// file meanwhile is taken: found taken when the run links the file there (stand-in), or when it
+// moves the file there on a file system without hard links (stand-in), or left before the run by
+// a killed run whose process had the run's number (a container's runs get the same small
+// numbers). The run passes it over for the next name: status 0, the kept file holds this run's R
+// data, and the leftover stands untouched.
+TEST_F(Placement, ATakenKeptNameIsPassedOver) {
+  fit_in_run_folder(false);
+  ASSERT_EQ(run({"run/run.inp"}).status, 0);
+  const std::string results = outputs_in(dir_ + "/run", {}).at("run.rdat");
+  const std::vector<std::string> taken = {"TAVEN_STAND_IN_NAME_TAKEN=/kept.rdat.earlier-"};
+  // The number of the first name the run tries, seen in the first case: the same run made again
+  // tries the same.
+  std::string first_number;
+  const char* const cases[] = {"taken at the link", "taken at the move, no hard links", "left by a killed run"};
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    fit_in_run_folder(true);
+    std::string launcher = with_stand_ins(taken);
+    if (c == cases[1]) launcher = with_stand_ins({taken[0], "TAVEN_STAND_IN_NO_HARD_LINKS=1"});
+    if (c == cases[2]) {
+      ASSERT_FALSE(first_number.empty());
+      // The shell's process number is the run's: it goes on as the program.
+      launcher = "bash -c 'echo a leftover > kept/kept.rdat.earlier-$$-" + first_number + " && exec \"$@\"' bash";
+    }
+    const result r = run({"run/run.inp"}, "/dev/null", launcher);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(fs::read_symlink(dir_ + "/run/run.rdat"), "../kept/kept.rdat");
+    std::map<std::string, std::string> kept = outputs_in(dir_ + "/kept", {});
+    EXPECT_EQ(kept["kept.rdat"], results);
+    kept.erase("kept.rdat");
+    kept.erase("kept.prn");
+    ASSERT_EQ(kept.size(), 1u);
+    const auto& [leftover, text] = *kept.begin();
+    EXPECT_TRUE(leftover.starts_with("kept.rdat.earlier-")) << leftover;
+    EXPECT_EQ(text, "a leftover\n");
+    if (c == cases[0]) first_number = leftover.substr(leftover.rfind('-') + 1);
+  }
+}
+
+// On a file system without hard links (stand-in) the placement moves the user's earlier files
+// aside, and the run is killed (SIGKILL) right after it moved the second. No file that holds the
+// user's data is named like the run's temporary files: each is named as an earlier file. Done as
+// the guide says (the .tmp- files deleted, an earlier file renamed back where nothing stands at
+// its name), everything stands as before the run.
+TEST_F(Placement, KilledWhileFilesAreMovedAsideLeavesThemNamedAsEarlierFiles) {
+  fit_in_run_folder(true);
+  const std::map<std::string, std::string> before = tree();
+  const result r = run({"run/run.inp"}, "/dev/null",
+                       with_stand_ins({"TAVEN_STAND_IN_NO_HARD_LINKS=1", "TAVEN_STAND_IN_MOVE_KILL=/kept/kept.prn"}));
+  ASSERT_EQ(r.status, 128 + SIGKILL) << r.output;
+  std::map<std::string, std::string> found;  // the name that holds each of the user's files
+  for (const auto& [name, text] : outputs_in(dir_ + "/kept", {})) {
+    for (const auto& [kept, kept_text] : kept_files) {
+      if (text == kept_text) found[kept] = name;
+    }
+    const std::string path = dir_ + "/kept/" + name;
+    if (name.find(".tmp-") != std::string::npos) {
+      fs::remove(path);
+    } else if (const std::size_t earlier = name.find(".earlier-"); earlier != std::string::npos) {
+      const std::string own = dir_ + "/kept/" + name.substr(0, earlier);
+      if (!fs::exists(own)) fs::rename(path, own);
+    }
+  }
+  for (const auto& [kept, text] : kept_files) {
+    ASSERT_EQ(found.count(kept), 1u) << kept;
+    EXPECT_TRUE(found[kept].starts_with(kept + ".earlier-")) << found[kept];
+  }
+  std::map<std::string, std::string> after = tree();
+  after.erase("run/run.fit");
+  EXPECT_EQ(after, before);
+}
+
+// Once the first file is placed, the folder refuses every rename, link and unlink (made read-only
+// meanwhile, stand-in), so that the take-back of the failed second rename cannot undo it: in a
+// fresh folder, and with run.rdat and run.prn links to the user's kept files, with and without
+// hard links. Status 1, and every file that is not as it was before the run, but the report, is
+// named after the FATAL line, on the console and at the end of the report.
+TEST_F(Placement, RefusedTakeBackNamesWhatStays) {
+  struct refused_case {
+    const char* name;
+    bool linked;
+    std::vector<std::string> settings;
+  };
+  const refused_case cases[] = {
+      {"fresh folder", false, {"TAVEN_STAND_IN_FOLDER_REFUSES=/run/run.rdat"}},
+      {"links", true, {"TAVEN_STAND_IN_FOLDER_REFUSES=/kept/kept.rdat"}},
+      {"links, no hard links",
+       true,
+       {"TAVEN_STAND_IN_FOLDER_REFUSES=/kept/kept.rdat", "TAVEN_STAND_IN_NO_HARD_LINKS=1"}},
+  };
+  for (const refused_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fit_in_run_folder(c.linked);
+    const std::map<std::string, std::string> before = tree();
+    const result r = run({"run/run.inp"}, "/dev/null", with_stand_ins(c.settings));
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string failure = " FATAL: Cannot replace file " + dir_ + "/run/run.prn: " + std::strerror(EACCES) + "\n";
+    const std::size_t at = r.output.find(failure);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const std::string told = r.output.substr(at);
+    std::map<std::string, std::string> after = tree();
+    EXPECT_TRUE(after["run/run.fit"].ends_with("\n\n" + told)) << after["run/run.fit"];
+    after.erase("run/run.fit");
+    std::set<std::string> named;
+    for (const std::string& line : split_lines(told.substr(failure.size()))) {
+      EXPECT_TRUE(line.starts_with(" NOTE: ")) << line;
+      std::istringstream words(line);
+      for (std::string word; words >> word;) {
+        if (word.ends_with(".")) word.pop_back();
+        if (word.starts_with(dir_ + "/")) named.insert(word.substr(dir_.size() + 1));
+      }
+    }
+    std::set<std::string> left;  // the files that are not as they were before the run
+    for (const auto& [name, text] : after) {
+      const auto was = before.find(name);
+      if (was == before.end() || was->second != text) left.insert(name);
+    }
+    EXPECT_FALSE(left.empty());
+    for (const std::string& name : left) EXPECT_EQ(named.count(name), 1u) << name << " is not named";
   }
 }
 
@@ -123,7 +261,7 @@ TEST_F(Placement, TwoSignalsLeaveAllFilesPlaced) {
   for (const placing_run& r : {fit, bootstrap, projection}) {
     SCOPED_TRACE(r.name);
     ASSERT_EQ(run_in("undisturbed", r).status, 0);
-    const result signalled = run_in("signalled", r, with_stand_ins("TAVEN_STAND_IN_RENAME_SIGNALS=/" + r.placed[0]));
+    const result signalled = run_in("signalled", r, with_stand_ins({"TAVEN_STAND_IN_RENAME_SIGNALS=/" + r.placed[0]}));
     // Held back during the placement, both signals are taken when it ends: the first asks the run
     // to stop, the second ends the program at once, by its own number.
     EXPECT_TRUE(signalled.status == 128 + SIGTERM || signalled.status == 128 + SIGINT) << signalled.output;
@@ -148,7 +286,8 @@ TEST_F(Placement, TwoSignalsAtATemporaryFilesCreationLeaveNone) {
   const placing_run fit = shipped_fit();
   for (const char* created : {".rdat.tmp-", ".sum.tmp-"}) {
     SCOPED_TRACE(created);
-    const result r = run_in("signalled", fit, with_stand_ins(std::string("TAVEN_STAND_IN_CREATE_SIGNALS=") + created));
+    const result r =
+        run_in("signalled", fit, with_stand_ins({std::string("TAVEN_STAND_IN_CREATE_SIGNALS=") + created}));
     EXPECT_TRUE(r.status == 128 + SIGTERM || r.status == 128 + SIGINT) << r.output;
     for (const auto& [name, text] : tree()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     if (std::string(created) == ".rdat.tmp-") {
