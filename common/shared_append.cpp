@@ -32,7 +32,7 @@ bool no_hard_links(int err) { return err == EPERM || err == EOPNOTSUPP || err ==
 
 class shared_append {
  public:
-  shared_append(const std::string& path, std::string_view text, std::size_t header_size, const std::string& temporary)
+  shared_append(const std::string& path, std::string_view text, std::size_t header_size, numbered_name& temporary)
       : path_(path), text_(text), header_size_(header_size), temporary_(temporary) {}
   ~shared_append() {
     if (fd_ >= 0) ::close(fd_);
@@ -62,7 +62,7 @@ class shared_append {
   const std::string& path_;
   std::string_view text_;
   std::size_t header_size_;
-  const std::string& temporary_;
+  numbered_name& temporary_;
   int fd_ = -1;
   bool created_ = false;  // this append created the (empty) file it holds
   bool locked_ = false;
@@ -104,10 +104,15 @@ shared_append_result shared_append::run() {
 }
 
 shared_append::making shared_append::make_whole() {
-  const std::string& temporary = temporary_;
-  // A second signal ends the program at once; its handler removes the file then.
+  numbered_name& temporary = temporary_;
+  // A second signal ends the program at once; its handler removes the file then. A name that is
+  // taken is a leftover of a killed run: the next number is tried.
   int slot = -1;
-  const int fd = create_registered_temporary(temporary.c_str(), slot);
+  int fd = create_registered_temporary(temporary.c_str(), slot);
+  for (int tries = 1; fd < 0 && errno == EEXIST && tries < numbered_name::tries; ++tries) {
+    temporary.renumber();
+    fd = create_registered_temporary(temporary.c_str(), slot);
+  }
   if (fd < 0) fail("open", errno);
   const auto drop = [&] {
     ::unlink(temporary.c_str());
@@ -242,7 +247,7 @@ void shared_append::write_text() {
 }  // namespace
 
 shared_append_result append_to_shared_file(const std::string& path, std::string_view text, std::size_t header_size,
-                                           const std::string& temporary) {
+                                           numbered_name& temporary) {
   return shared_append(path, text, header_size, temporary).run();
 }
 

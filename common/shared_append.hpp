@@ -25,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/temporary_files.hpp"
+
 namespace taven {
 
 struct shared_append_result {
@@ -32,11 +34,13 @@ struct shared_append_result {
 };
 
 // Appends `text` to the file `path`; its first `header_size` characters are the file's header.
-// `temporary` names the temporary file that makes a new file whole (temporary_name_beside(path),
+// `temporary` names the temporary file that makes a new file whole (a ".tmp-" name beside `path`,
 // made beforehand, so that the append itself allocates no memory: a run appends its summary line
-// after its other files are in place, where running out of memory must not stop it). A failure
-// stops the run (fatal_stop) with a message naming `path` and the system's reason.
+// after its other files are in place, where running out of memory must not stop it); a name that
+// is taken (a leftover of a killed run whose process had this one's number) is passed over for
+// its next number. A failure stops the run (fatal_stop) with a message naming `path` and the
+// system's reason.
 shared_append_result append_to_shared_file(const std::string& path, std::string_view text, std::size_t header_size,
-                                           const std::string& temporary);
+                                           numbered_name& temporary);
 
 }  // namespace taven

@@ -70,7 +70,7 @@ void text_file::open(const std::string& path, open_mode mode, held_files* holder
       pending_.clear();
       header_size_ = 0;
       // Named now: the append at close allocates nothing.
-      temporary_ = temporary_name_beside(path_);
+      append_temporary_.emplace(path_, ".tmp-");
       appending_ = true;
       break;
   }
@@ -249,14 +249,14 @@ void text_file::append_pending() {
   appending_ = false;
   lock_error_ = 0;
   try {
-    lock_error_ = append_to_shared_file(path_, pending_, header_size_, temporary_).lock_error;
+    lock_error_ = append_to_shared_file(path_, pending_, header_size_, *append_temporary_).lock_error;
   } catch (...) {
     pending_.clear();
-    temporary_.clear();
+    append_temporary_.reset();
     throw;
   }
   pending_.clear();
-  temporary_.clear();
+  append_temporary_.reset();
 }
 
 void text_file::emit_line(std::string_view line) {

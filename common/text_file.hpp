@@ -35,10 +35,12 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/line_builder.hpp"
+#include "common/temporary_files.hpp"
 
 namespace taven {
 
@@ -113,8 +115,9 @@ class text_file final : public line_builder {
   open_mode mode_ = open_mode::replace;
   std::string path_;       // the file's name as given (shown in messages)
   std::string target_;     // replace_whole: the file the temporary one replaces
-  std::string temporary_;  // replace_whole: the temporary file, empty when there is none;
-                           // append_whole: the name under which a new file is made whole
+  std::string temporary_;  // replace_whole: the temporary file, empty when there is none
+  std::optional<numbered_name> append_temporary_;  // append_whole: the name under which a new file
+                                                   // is made whole, made at open
   int temporary_slot_ = -1;  // its entry in the registry of temporary_files.hpp, -1 when none
   std::string pending_;    // append_whole: the lines held until close
   std::size_t header_size_ = 0;  // append_whole: the header's characters at the start of pending_

@@ -4,6 +4,7 @@
 // before it as it was, a user's file behind a symbolic link included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -154,6 +155,32 @@ TEST_F(Placement, ATakenKeptNameIsPassedOver) {
     EXPECT_EQ(text, "a leftover\n");
     if (c == cases[0]) first_number = leftover.substr(leftover.rfind('-') + 1);
   }
+}
+
+// The summary file does not exist yet, and names under which the run would make it whole are
+// taken: leftovers of a killed run whose process had the run's number. The run passes them over
+// for a free one: status 0, the summary file made with its header and the run's line, and every
+// leftover untouched.
+TEST_F(Placement, ATakenSummaryTemporaryNameIsPassedOver) {
+  fit_in_run_folder(false);
+  ASSERT_EQ(run({"run/run.inp"}).status, 0);
+  const std::string summary = read_file(dir_ + "/run/taven.sum");
+  ASSERT_EQ(std::count(summary.begin(), summary.end(), '\n'), 2) << summary;
+  fit_in_run_folder(false);
+  // The shell's process number is the run's: it goes on as the program.
+  const result r = run({"run/run.inp"}, "/dev/null",
+                       "bash -c 'for n in $(seq 0 30); do echo a leftover > run/taven.sum.tmp-$$-$n; done; "
+                       "exec \"$@\"' bash");
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::map<std::string, std::string> left = outputs_in(dir_ + "/run", {});
+  EXPECT_EQ(left["taven.sum"], summary);
+  int leftovers = 0;
+  for (const auto& [name, text] : left) {
+    if (name.find(".tmp-") == std::string::npos) continue;
+    ++leftovers;
+    EXPECT_EQ(text, "a leftover\n") << name;
+  }
+  EXPECT_EQ(leftovers, 31);
 }
 
 // On a file system without hard links (stand-in) the placement moves the user's earlier files
