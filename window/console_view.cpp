@@ -1,11 +1,16 @@
 #include "window/console_view.hpp"
 
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QRectF>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace taven {
@@ -49,6 +54,12 @@ bool moves_back_along_line(const QKeyEvent& event) {
   return false;
 }
 
+// Takes the pre-edit shown in `line`, and its formats, off the screen; the text stays as it is.
+void clear_preedit(const QTextBlock& line) {
+  line.layout()->setPreeditArea(-1, QString());
+  line.layout()->clearFormats();
+}
+
 }  // namespace
 
 console_view::console_view(QWidget* parent) : QPlainTextEdit(parent), answer_place_(document()) {
@@ -76,7 +87,14 @@ void console_view::update_editing() {
 
 void console_view::set_input_enabled(bool on) {
   input_enabled_ = on;
+  // Once input has ended the text shows what the run showed: a pre-edit goes, in the input method
+  // too.
+  if (const QTextBlock line = on ? QTextBlock() : preedit_line(); line.isValid()) {
+    clear_preedit(line);
+    if (hasFocus()) QGuiApplication::inputMethod()->reset();
+  }
   update_editing();
+  updateMicroFocus();
 }
 
 void console_view::forget_edits() { document()->clearUndoRedoStacks(); }
@@ -85,11 +103,16 @@ void console_view::append_output(const QString& text) {
   if (text.isEmpty()) return;
   // Keep following the output when the user's cursor stands in the input line.
   const bool follow = textCursor().position() >= input_start_;
+  // A pre-edit's place is counted from the start of its line: output going in before it would
+  // leave it behind, or on the program's line.
+  const QTextBlock preedit = preedit_line();
+  const int preedit_at = preedit.isValid() ? preedit.position() + preedit.layout()->preeditAreaPosition() : 0;
   QTextCursor cursor(document());
   cursor.setPosition(std::clamp(input_start_, 0, document_end()));
   writing_ = true;
   cursor.insertText(text);
   writing_ = false;
+  if (preedit.isValid()) move_preedit(preedit, preedit_at + cursor.position() - input_start_);
   input_start_ = cursor.position();
   forget_edits();
   update_editing();
@@ -195,7 +218,147 @@ void console_view::insertFromMimeData(const QMimeData* source) {
   QPlainTextEdit::insertFromMimeData(source);
 }
 
+QTextCursor console_view::answer_cursor() const {
+  QTextCursor cursor = textCursor();
+  if (cursor.selectionStart() >= input_start_) return cursor;
+  if (cursor.selectionEnd() > input_start_) {
+    const int position = std::max(cursor.position(), input_start_);
+    cursor.setPosition(std::max(cursor.anchor(), input_start_));
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+  } else {
+    cursor.setPosition(std::clamp(answer_place_.position(), input_start_, document_end()));
+  }
+  return cursor;
+}
+
+QTextBlock console_view::preedit_line() const {
+  if (!preedit_may_show_) return {};
+  for (QTextBlock line = document()->findBlock(input_start_); line.isValid(); line = line.next()) {
+    if (!line.layout()->preeditAreaText().isEmpty()) return line;
+  }
+  return {};
+}
+
+void console_view::move_preedit(const QTextBlock& line, int position) {
+  const QTextBlock to = document()->findBlock(position);
+  const int shift = position - to.position() - line.layout()->preeditAreaPosition();
+  if (to == line && shift == 0) return;
+  const QString text = line.layout()->preeditAreaText();
+  QList<QTextLayout::FormatRange> formats = line.layout()->formats();
+  for (QTextLayout::FormatRange& format : formats) format.start += shift;
+  clear_preedit(line);
+  to.layout()->setPreeditArea(position - to.position(), text);
+  to.layout()->setFormats(formats);
+}
+
+void console_view::take_preedit() {
+  const QTextBlock line = preedit_line();
+  if (!line.isValid()) return;
+  QTextCursor at = textCursor();
+  at.setPosition(line.position() + line.layout()->preeditAreaPosition());
+  setTextCursor(at);
+  QInputMethodEvent commit;
+  commit.setCommitString(line.layout()->preeditAreaText());
+  inputMethodEvent(&commit);
+  QGuiApplication::inputMethod()->reset();
+}
+
+void console_view::inputMethodEvent(QInputMethodEvent* event) {
+  if (!input_enabled_) {
+    event->ignore();
+    return;
+  }
+  const QList<QInputMethodEvent::Attribute>& attributes = event->attributes();
+  const bool selects = std::any_of(attributes.begin(), attributes.end(), [](const QInputMethodEvent::Attribute& a) {
+    return a.type == QInputMethodEvent::Selection;
+  });
+  const bool acts = !event->commitString().isEmpty() || event->replacementLength() > 0 ||
+                    !event->preeditString().isEmpty() || preedit_line().isValid() || selects;
+  // An event that neither changes the text nor a pre-edit leaves the user's reading undisturbed.
+  if (!acts && !in_input()) {
+    event->ignore();
+    return;
+  }
+  narrow_selection_to_input();
+  if (!in_input()) return_to_answer();
+  // The event goes to the toolkit in two parts, each counted from a place known by then. First the
+  // commit: the toolkit deletes the selection, then puts the commit in place of the text from
+  // `from` to `to`, which it counts from where the selection began; that text is cut back to the
+  // answer.
+  const QTextCursor cursor = textCursor();
+  const int at = cursor.selectionStart();
+  const int end = document_end() - (cursor.selectionEnd() - at);
+  const int from = std::clamp(at + event->replacementStart(), input_start_, end);
+  const int to = std::clamp(at + event->replacementStart() + event->replacementLength(), from, end);
+  // The toolkit tells each of these changes as a change of the whole line, the program's text on
+  // it included; the text changes only in the answer.
+  writing_ = true;
+  if (!event->commitString().isEmpty() || to > from) {
+    // The commit takes the pre-edit's place, wherever a line break in it leaves the cursor.
+    if (const QTextBlock line = preedit_line(); line.isValid()) clear_preedit(line);
+    QInputMethodEvent commit;
+    commit.setCommitString(event->commitString(), from - at, to - from);
+    QPlainTextEdit::inputMethodEvent(&commit);
+  }
+  // Then the pre-edit, shown at the cursor, and what the attributes say of it. A selection the
+  // input method makes is counted from the start of the cursor's line, each from where the one
+  // before left the cursor; it is cut back to the answer.
+  QList<QInputMethodEvent::Attribute> rest = attributes;
+  QTextBlock line = textCursor().block();
+  for (QInputMethodEvent::Attribute& a : rest) {
+    if (a.type != QInputMethodEvent::Selection) continue;
+    const int anchor = std::clamp(line.position() + a.start, input_start_, document_end());
+    const int position = std::clamp(line.position() + a.start + a.length, input_start_, document_end());
+    a.start = anchor - line.position();
+    a.length = position - anchor;
+    line = document()->findBlock(position);
+  }
+  QInputMethodEvent preedit(event->preeditString(), rest);
+  QPlainTextEdit::inputMethodEvent(&preedit);
+  writing_ = false;
+  preedit_may_show_ = !event->preeditString().isEmpty();
+  event->accept();
+}
+
+QVariant console_view::inputMethodQuery(Qt::InputMethodQuery query) const { return inputMethodQuery(query, {}); }
+
+QVariant console_view::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const {
+  if (query == Qt::ImEnabled) return input_enabled_ && QPlainTextEdit::inputMethodQuery(query, argument).toBool();
+  if (query == Qt::ImReadOnly) return !input_enabled_;
+  // Where the user's cursor is the answer's, the toolkit's own answers tell of it.
+  if (!input_enabled_ || in_input()) return QPlainTextEdit::inputMethodQuery(query, argument);
+  const QTextCursor cursor = answer_cursor();
+  const int line_start = cursor.block().position();
+  switch (query) {
+    case Qt::ImCursorRectangle:
+      return QRectF(cursorRect(cursor));
+    case Qt::ImAnchorRectangle: {
+      QTextCursor anchor = cursor;
+      anchor.setPosition(cursor.anchor());
+      return QRectF(cursorRect(anchor));
+    }
+    case Qt::ImCursorPosition:
+      // With a point, the position of the text there, which the toolkit counts from the start of
+      // the user's cursor's line.
+      if (argument.isValid()) {
+        return QPlainTextEdit::inputMethodQuery(query, argument).toInt() + textCursor().block().position() - line_start;
+      }
+      return cursor.position() - line_start;
+    case Qt::ImAnchorPosition:
+      return cursor.anchor() - line_start;
+    case Qt::ImAbsolutePosition:
+      return argument.isValid() ? QPlainTextEdit::inputMethodQuery(query, argument) : QVariant(cursor.position());
+    case Qt::ImSurroundingText:
+      return cursor.block().text();
+    case Qt::ImCurrentSelection:
+      return cursor.selectedText();
+    default:
+      return QPlainTextEdit::inputMethodQuery(query, argument);
+  }
+}
+
 void console_view::submit_input() {
+  take_preedit();
   QTextCursor cursor(document());
   cursor.setPosition(std::clamp(input_start_, 0, document_end()));
   cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
@@ -225,9 +388,11 @@ void console_view::submit_input() {
 }
 
 // An edit before the input start (the program's own, not the user's: that text is read-only)
-// moves it; an edit that replaces text across it leaves the input start where the edit began.
+// moves it; an edit that replaces text across it leaves the input start where the edit began. A
+// change that removes as many characters as it adds is the toolkit laying out a line anew (a
+// pre-edit shown or taken away, as a click does): the text, and so the input start, stay.
 void console_view::follow_edit(int position, int removed, int added) {
-  if (writing_ || position >= input_start_) return;
+  if (writing_ || position >= input_start_ || removed == added) return;
   if (position + removed <= input_start_) {
     input_start_ += added - removed;
   } else {

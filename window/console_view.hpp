@@ -15,11 +15,18 @@
 // the program's text into the answer is deleted, typed over, pasted over or cut only where it
 // lies in the answer (Ctrl+A and Delete clear the answer). Undo and redo reach only the edits of
 // the answer: each output and each line handed over clears their history.
+//
+// Text from an input method (a pre-edit shown while a text is composed, then its commit) acts as
+// typed text does: the pre-edit shows at the answer's cursor, the commit goes in there, and the
+// text it replaces is only ever the answer's. Enter sends the answer as the line shows it, a
+// pre-edit still showing included. Once the run has ended, nothing an input method sends goes in.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QVariant>
 
 namespace taven {
 
@@ -41,6 +48,13 @@ class console_view : public QPlainTextEdit {
   // Document position where the program's text ends and typed input begins.
   int input_start() const { return input_start_; }
 
+  // What the input method is told: while input is enabled, the text takes input and the cursor is
+  // the answer's (answer_cursor), also while the user's cursor stands in the program's text; the
+  // positions count from the start of that cursor's line, as for any text. While input is off,
+  // the text is read-only.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
+
  public slots:
   // Cut and paste for the Edit menu: like the keys, they act on the part of the selection that
   // lies in the line being typed (cut copies that part only). Paste while the cursor stands in the
@@ -58,6 +72,11 @@ class console_view : public QPlainTextEdit {
   // Pasted or middle-clicked text goes in only where the line being typed is: a middle click in
   // the program's text pastes nothing.
   void insertFromMimeData(const QMimeData* source) override;
+  // An input method's pre-edit and commit: see the head of this file. Where the cursor or a
+  // selection stands in the program's text, the text goes in where the cursor last stood in the
+  // answer; a selection that reaches into the answer, and the text the commit replaces, are cut
+  // back to their part in the answer, as is a selection the input method makes.
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   void submit_input();
@@ -82,12 +101,28 @@ class console_view : public QPlainTextEdit {
   void narrow_selection_to_input();
   // Undo and redo must not reach the program's text.
   void forget_edits();
+  // The cursor by which the answer is edited: the user's cursor while it and its selection stand in
+  // the answer, its selection cut back to its part there when it reaches into the program's text,
+  // and otherwise a cursor where the user's cursor last stood in the answer.
+  QTextCursor answer_cursor() const;
+  // The line of the answer where an input method's pre-edit shows; an invalid block when none does.
+  QTextBlock preedit_line() const;
+  // Puts a pre-edit still showing into the answer where it shows, as its commit would, and resets
+  // the input method, which then forgets it rather than commit it again.
+  void take_preedit();
+  // Shows the pre-edit of `line` at document position `position` instead, with its formats.
+  void move_preedit(const QTextBlock& line, int position);
 
   int input_start_ = 0;
   // Where the cursor last stood in the answer. A document cursor, it follows the edits around it;
   // at the input start it moves past output inserted there, so it stays at the answer's start.
   QTextCursor answer_place_;
-  bool writing_ = false;  // set while the view itself inserts text, whose effect it accounts for
+  // Set while the view itself inserts text, or has an input method's text go into the answer,
+  // whose effect on the input start it accounts for.
+  bool writing_ = false;
+  // False while no pre-edit can show: the last input method event the view applied showed none
+  // (a pre-edit shows only through them). Spares output the look for one.
+  bool preedit_may_show_ = false;
   bool input_enabled_ = false;
 };
 

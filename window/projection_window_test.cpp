@@ -1,15 +1,16 @@
 // The real projection in the console window, driven offscreen: its text is tavenp's console
 // output for the same input, its report is tavenp's, the window stays open after the run, the
-// overwrite question is answered by key events (the answer, edited as at a line editor, decides
-// whether the earlier files are replaced) or cancelled by closing the window, a fatal message
-// shows in the window, and save writes the window's text. The program tavenpw itself
-// keeps its window open after its run. Under Xvfb: a selection over the question and the typed
-// answer, deleted, deletes only the answer.
+// overwrite question is answered by key events or an input method's text (the answer, edited as
+// at a line editor, decides whether the earlier files are replaced) or cancelled by closing the
+// window, a fatal message shows in the window, and save writes the window's text. The program
+// tavenpw itself keeps its window open after its run. Under Xvfb: a selection over the question
+// and the typed answer, deleted, deletes only the answer.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QTextCursor>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,8 +126,11 @@ TEST(ProjectionWindow, OverwriteQuestionAnsweredOrWindowClosed) {
 
 // "yes" typed at the question, then Home, Delete three times, "n" and Enter: the answer is edited
 // where the cursor shows, so the line sent is "n" and the earlier report, trajectory file and R
-// data file are kept; "yes" and Enter replaces them. The window shows what tavenp shows for the
-// line sent, and the files are tavenp's. Once the run has ended the same keys change nothing.
+// data file are kept; "yes" and Enter replaces them. Text from an input method (a pre-edit, then
+// its commit) counts as typed: "n" so keeps the files and "yes" replaces them, and "n" committed
+// over a selection from the answer into the question replaces only the answer. The window shows
+// what tavenp shows for the line sent, and the files are tavenp's. Once the run has ended the same
+// acts change nothing, nor does a commit over a selection of the program's text.
 TEST(ProjectionWindow, TheAnswerAsEditedDecidesWhetherTheEarlierFilesAreReplaced) {
   test_support::fix_run_date();
   test_support::temp_dir dir;
@@ -145,6 +149,29 @@ TEST(ProjectionWindow, TheAnswerAsEditedDecidesWhetherTheEarlierFilesAreReplaced
        },
        "n", 1},
       {"yes", [](console_view& view) { QTest::keyClicks(&view, "yes"); }, "yes", 0},
+      {"n", [](console_view& view) { QTest::keyClicks(&view, "n"); }, "n", 1},
+      {"n by an input method",
+       [](console_view& view) {
+         test_support::compose(view, "n");
+         test_support::commit(view, "n");
+       },
+       "n", 1},
+      {"yes by an input method",
+       [](console_view& view) {
+         for (const char* shown : {"y", "ye", "yes"}) test_support::compose(view, shown);
+         test_support::commit(view, "yes");
+       },
+       "yes", 0},
+      {"yes, a selection into the question, n by an input method",
+       [](console_view& view) {
+         QTest::keyClicks(&view, "yes");
+         QTextCursor selection = view.textCursor();
+         selection.movePosition(QTextCursor::End);
+         selection.setPosition(view.input_start() - 10, QTextCursor::KeepAnchor);
+         view.setTextCursor(selection);
+         test_support::commit(view, "n");
+       },
+       "n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,6 +202,11 @@ TEST(ProjectionWindow, TheAnswerAsEditedDecidesWhetherTheEarlierFilesAreReplaced
 
     view.setFocus();
     answer(window);
+    QTextCursor selection(view.document());
+    selection.setPosition(4, QTextCursor::KeepAnchor);
+    view.setTextCursor(selection);
+    test_support::compose(view, "z");
+    test_support::commit(view, "z");
     EXPECT_EQ(window.text().toStdString(), shown) << "changed after the run";
   }
 }

@@ -1,14 +1,16 @@
-// Helpers of the window tests: waiting for a run in a window while the event loop turns, and
-// answering the dialogs that the window's commands show.
+// Helpers of the window tests: waiting for a run in a window while the event loop turns, text
+// sent as an input method sends it, and answering the dialogs that the window's commands show.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -35,6 +37,25 @@ inline bool wait_for_text_end(console_window& window, const QString& tail, int m
 inline void type_line(console_window& window, const QString& text) {
   QTest::keyClicks(&window.view(), text);
   QTest::keyClick(&window.view(), Qt::Key_Return);
+}
+
+// Sends `widget` what an input method sends while a text is composed: the pre-edit `text`, shown
+// at the cursor, underlined, with its own cursor after its last character. An empty `text` takes
+// the pre-edit away.
+inline void compose(QWidget& widget, const QString& text) {
+  QTextCharFormat underlined;
+  underlined.setFontUnderline(true);
+  QInputMethodEvent event(text, {{QInputMethodEvent::TextFormat, 0, int(text.size()), underlined},
+                                 {QInputMethodEvent::Cursor, int(text.size()), 1, QVariant()}});
+  QApplication::sendEvent(&widget, &event);
+}
+
+// Sends `widget` an input method's commit of `text`, which first replaces `length` characters
+// from `from` characters after the cursor (before it when negative); the pre-edit goes.
+inline void commit(QWidget& widget, const QString& text, int from = 0, int length = 0) {
+  QInputMethodEvent event;
+  event.setCommitString(text, from, length);
+  QApplication::sendEvent(&widget, &event);
 }
 
 // Answers the next modal dialog of type `T` (QFileDialog, QMessageBox, ...): once one is shown,
